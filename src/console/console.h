@@ -1,0 +1,61 @@
+// The console: standard input read as whitespace-separated tokens, standard
+// output written through one buffer. The menu and every command share it.
+#pragma once
+
+#include <array>
+#include <cstddef>
+#include <optional>
+#include <string_view>
+
+inline constexpr std::size_t CONSOLE_BUFFER_SIZE = 64 * 1024;
+inline constexpr int END_OF_INPUT = -1;
+
+struct Console {
+    int input_fd = 0;
+    int output_fd = 1;
+    bool input_at_end = false;   // the stream is exhausted or failed: it is never read again
+    bool replies_ended = false;  // a prompt found nothing to read; the session is over
+    bool output_failed = false;  // a write failed; everything after it is dropped
+    bool at_line_start = true;   // the last byte written was a line break
+    std::size_t input_pos = 0;   // next unread byte of input_buffer
+    std::size_t input_len = 0;   // bytes held in input_buffer
+    std::size_t output_len = 0;  // bytes waiting in output_buffer
+    std::array<char, CONSOLE_BUFFER_SIZE> input_buffer;
+    std::array<char, CONSOLE_BUFFER_SIZE> output_buffer;
+};
+
+// Sets up a console on the process's standard input and output.
+void open_console(Console& con);
+
+// True for the bytes that separate tokens: tab, line feed, vertical tab,
+// form feed, carriage return and blank. Bytes 0x80 and above never are, so
+// a token may hold code page 932 text.
+bool is_space(int byte);
+
+// The next input byte without taking it, or END_OF_INPUT. Pending output is
+// flushed before any read that might wait, so a prompt is on the screen
+// while the learner types.
+int peek_byte(Console& con);
+void take_byte(Console& con);
+// Drops the rest of the current token, up to the next white space.
+void skip_token_rest(Console& con);
+
+// Skips white space up to the start of the learner's reply. False when no
+// reply can come: input has ended, or output has failed so nobody can see
+// the prompt. Either ends the session, and replies_ended records it.
+bool await_reply(Console& con);
+
+// Reads one token and gives its first byte; the rest of the token is read
+// and dropped whatever its length. Nothing when await_reply fails.
+std::optional<unsigned char> read_token(Console& con);
+
+void write_text(Console& con, std::string_view text);
+// Writes a NUL-terminated field right-aligned in `width` columns, as "%*s".
+void write_padded(Console& con, const char* field, std::size_t width);
+void write_integer(Console& con, long long value);
+// A horizontal rule: `width` hyphens and a line break.
+void write_rule(Console& con, std::size_t width);
+// Ends the current output line unless it is already ended.
+void end_line(Console& con);
+// False if any output was lost, now or earlier.
+bool flush_output(Console& con);

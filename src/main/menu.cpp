@@ -1,0 +1,105 @@
+#include "menu.h"
+
+#include <algorithm>
+#include <climits>
+
+#include "messages/messages.h"
+#include "platform/platform.h"
+#include "study/study.h"
+#include "wordlist/wordlist.h"
+
+void print_menu(Console& con)
+{
+    write_text(con, MENU_TITLE);
+    write_rule(con, MENU_RULE_WIDTH);
+    for (std::string_view line : {MENU_LIST, MENU_TEST, MENU_RATIO, MENU_UNREMEMBERED, MENU_END})
+        write_text(con, line);
+    write_rule(con, MENU_RULE_WIDTH);
+}
+
+static bool is_digit(int byte)
+{
+    return byte >= '0' && byte <= '9';
+}
+
+std::optional<int> read_list_number(Console& con)
+{
+    if (!await_reply(con))
+        return std::nullopt;
+    int sign = peek_byte(con);
+    if (sign == '+' || sign == '-')
+        take_byte(con);
+    if (!is_digit(peek_byte(con))) {
+        skip_token_rest(con);  // so that a prompt asked again waits for new input
+        return 0;
+    }
+    // Saturates one past INT_MAX, which is enough to tell it from any list.
+    constexpr long long limit = static_cast<long long>(INT_MAX) + 1;
+    long long value = 0;
+    for (int digit; is_digit(digit = peek_byte(con)); take_byte(con))
+        value = std::min(value * 10 + (digit - '0'), limit);
+    if (sign == '-')
+        return static_cast<int>(-value);
+    return static_cast<int>(std::min(value, limit - 1));
+}
+
+// L: the list, then which list it was.
+static void list_command(Console& con, WordEntry& entry)
+{
+    write_text(con, "\n");
+    write_text(con, LIST_PROMPT);
+    std::optional<int> number = read_list_number(con);
+    if (!number)
+        return;
+    if (!is_list_number(*number)) {
+        write_text(con, LIST_INVALID_NUMBER);
+        return;
+    }
+    show_list(con, list_path(*number), entry);
+    write_text(con, LIST_SHOWN_BEFORE);
+    write_integer(con, *number);
+    write_text(con, LIST_SHOWN_AFTER);
+}
+
+static int finish(Console& con, int status)
+{
+    if (con.replies_ended)
+        end_line(con);  // so that the shell's prompt starts a line of its own
+    if (!flush_output(con)) {
+        write_all(STDERR_FD, OUTPUT_FAILED.data(), OUTPUT_FAILED.size());
+        return EXIT_OUTPUT_FAILED;
+    }
+    return status;
+}
+
+// E: one last prompt; whatever is typed ends the program.
+static int end_program(Console& con)
+{
+    write_text(con, EXIT_PROMPT);
+    read_list_number(con);
+    return finish(con, EXIT_ENDED);
+}
+
+int run_menu(Console& con)
+{
+    WordEntry entry;  // lent to every command in turn
+    while (!con.replies_ended) {
+        print_menu(con);
+        write_text(con, COMMAND_PROMPT);
+        std::optional<unsigned char> command = read_token(con);
+        if (!command)
+            break;
+        switch (*command) {
+        case 'L':
+        case 'l':
+            list_command(con, entry);
+            break;
+        case 'E':
+        case 'e':
+            return end_program(con);
+        default:
+            write_text(con, INVALID_COMMAND);
+        }
+    }
+    return finish(con, EXIT_INPUT_ENDED);
+}

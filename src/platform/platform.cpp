@@ -1,0 +1,100 @@
+#include "platform.h"
+
+#include <cerrno>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+int open_existing_file(const char* path, FileAccess access)
+{
+    int flags = (access == FileAccess::ReadWrite ? O_RDWR : O_RDONLY) | O_CLOEXEC;
+    int fd;
+    do {
+        fd = ::open(path, flags);
+    } while (fd < 0 && errno == EINTR);
+    if (fd < 0)
+        return -1;
+    // A directory opens for reading and a device reads for ever; neither is a list.
+    struct stat info;
+    if (::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode)) {
+        ::close(fd);
+        return -1;
+    }
+    return fd;
+}
+
+void close_file(int fd)
+{
+    if (fd >= 0)
+        ::close(fd);
+}
+
+std::int64_t read_some(int fd, char* buffer, std::size_t size)
+{
+    ssize_t n;
+    do {
+        n = ::read(fd, buffer, size);
+    } while (n < 0 && errno == EINTR);
+    return n;
+}
+
+std::int64_t read_at(int fd, char* buffer, std::size_t size, std::int64_t offset)
+{
+    ssize_t n;
+    do {
+        n = ::pread(fd, buffer, size, static_cast<off_t>(offset));
+    } while (n < 0 && errno == EINTR);
+    return n;
+}
+
+bool write_all(int fd, const char* bytes, std::size_t size)
+{
+    while (size > 0) {
+        ssize_t n = ::write(fd, bytes, size);
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n <= 0)
+            return false;
+        bytes += n;
+        size -= static_cast<std::size_t>(n);
+    }
+    return true;
+}
+
+bool write_all_at(int fd, const char* bytes, std::size_t size, std::int64_t offset)
+{
+    while (size > 0) {
+        ssize_t n = ::pwrite(fd, bytes, size, static_cast<off_t>(offset));
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n <= 0)
+            return false;
+        bytes += n;
+        size -= static_cast<std::size_t>(n);
+        offset += n;
+    }
+    return true;
+}
+
+static bool reopen_on_null_device(int fd)
+{
+    if (::fcntl(fd, F_GETFD) != -1 || errno != EBADF)
+        return false;
+    int null_fd = ::open("/dev/null", fd == STDIN_FD ? O_RDONLY : O_WRONLY);
+    if (null_fd >= 0 && null_fd != fd) {
+        ::dup2(null_fd, fd);
+        ::close(null_fd);
+    }
+    return true;
+}
+
+ClosedStreams claim_standard_streams()
+{
+    // In order: open() hands out the lowest free number, so each closed
+    // stream gets its own number back.
+    ClosedStreams closed;
+    closed.input = reopen_on_null_device(STDIN_FD);
+    closed.output = reopen_on_null_device(STDOUT_FD);
+    reopen_on_null_device(STDERR_FD);
+    return closed;
+}

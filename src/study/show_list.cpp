@@ -1,0 +1,18 @@
+#include "listing.h"
+#include "messages/messages.h"
+#include "study.h"
+
+static bool every_entry(const WordEntry&)
+{
+    return true;
+}
+
+void show_list(Console& con, const std::string& path, WordEntry& entry)
+{
+    ListFile file;
+    if (!open_list(file, path, ListAccess::ReadOnly))
+        write_text(con, LIST_NOT_OPENED);  // and on, as for a list without lines
+    write_text(con, "\n");
+    write_framed_entries(con, file, entry, NUMBER_AND_WORD, every_entry);
+    write_text(con, LIST_END);
+}

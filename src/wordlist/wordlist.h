@@ -1,0 +1,90 @@
+// The eight word lists: their names, the format of their lines, reading a
+// list entry by entry and writing one answer back into it in place.
+//
+// A list is a text file in the working directory. Each line is one entry,
+// "number,word,status" and CR LF, where status is "OK" (remembered) or "NO"
+// (not yet). Fields are bytes, passed through untouched: words may hold
+// code page 932 text.
+#pragma once
+
+#include <array>
+#include <cstddef>
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+
+inline constexpr int LIST_COUNT = 8;
+
+inline constexpr std::size_t NUMBER_CAPACITY = 3;
+inline constexpr std::size_t WORD_CAPACITY = 79;
+inline constexpr std::size_t STATUS_CAPACITY = 3;
+// Both statuses are two letters wide, so one can replace the other in place.
+inline constexpr std::size_t STATUS_WIDTH = 2;
+inline constexpr std::string_view REMEMBERED = "OK";
+inline constexpr std::string_view NOT_REMEMBERED = "NO";
+
+// A line is taken up to and including its LF, at most this many bytes once
+// its CRs are dropped: so at most 98 bytes before the terminator.
+inline constexpr std::size_t LINE_LIMIT = 99;
+
+// How many fields read_entry copies into the entry.
+inline constexpr int NUMBER_AND_WORD = 2;
+inline constexpr int ALL_FIELDS = 3;
+
+// One line of a list. Fields longer than their capacity are cut to it.
+struct WordEntry {
+    char number[NUMBER_CAPACITY + 1] = {};  // the entry's number within the list
+    char word[WORD_CAPACITY + 1] = {};      // what the learner is shown
+    char status[STATUS_CAPACITY + 1] = {};  // "OK" or "NO"; only its first byte is tested
+};
+
+bool is_list_number(int number);
+// "zelta_list1.txt" to "zelta_list8.txt", in the working directory.
+std::string list_path(int number);
+
+inline constexpr std::size_t LIST_CHUNK = 64 * 1024;
+
+enum class ListAccess { ReadOnly, ReadWrite };
+
+// An open list, read through its own buffer. Closed when it goes out of
+// scope; one that failed to open reads as a list without lines.
+struct ListFile {
+    int fd = -1;
+    bool stopped = false;                // 0x1A, a read error or a failed write: nothing more is read
+    std::int64_t buffer_offset = 0;      // file offset of buffer[0]
+    std::size_t pos = 0;                 // next unread byte of buffer
+    std::size_t len = 0;                 // bytes held in buffer
+    std::size_t read_size = LIST_CHUNK;  // the most one read asks for
+    std::array<char, LIST_CHUNK> buffer;
+
+    ListFile() = default;
+    ListFile(const ListFile&) = delete;
+    ListFile& operator=(const ListFile&) = delete;
+    ~ListFile();
+};
+
+// Opens an existing list, never creating or truncating it. False when it is
+// missing, not a regular file, or (for ReadWrite) cannot be written.
+bool open_list(ListFile& file, const std::string& path, ListAccess access);
+void close_list(ListFile& file);
+
+inline constexpr std::int64_t NO_STATUS_FIELD = -1;
+
+// Where the line just read lies, for writing an answer into it.
+struct LineRead {
+    std::size_t length = 0;  // bytes as read: up to and including the LF, CRs not counted
+    // File offset of the line's status field when it is exactly two bytes
+    // that can be overwritten without touching anything else.
+    std::int64_t status_offset = NO_STATUS_FIELD;
+};
+
+// Reads the next line and fills the first `fields` fields of `entry`; the
+// others are left empty. Nothing at the end of the list.
+//
+// CRs are dropped, a byte 0x1A ends the list, and the fields are the runs
+// of bytes between the delimiters "," and LF: a run of delimiters counts
+// as one. Of a line longer than LINE_LIMIT the first LINE_LIMIT bytes are
+// the entry and the rest of it is passed over, so that one line of the
+// file stays one entry.
+std::optional<LineRead> read_entry(ListFile& file, WordEntry& entry, int fields);

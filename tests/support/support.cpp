@@ -1,0 +1,212 @@
+#include "support.h"
+
+#include <cerrno>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <fcntl.h>
+#include <fstream>
+#include <signal.h>
+#include <sstream>
+#include <sys/wait.h>
+#include <thread>
+#include <unistd.h>
+
+namespace fs = std::filesystem;
+
+TempDir::TempDir()
+{
+    std::string pattern = (fs::temp_directory_path() / "zelta-test-XXXXXX").string();
+    if (::mkdtemp(pattern.data()) == nullptr)
+        throw std::runtime_error("mkdtemp failed");
+    path_ = pattern;
+}
+
+TempDir::~TempDir()
+{
+    std::error_code ignored;
+    fs::permissions(path_, fs::perms::owner_all, fs::perm_options::add, ignored);
+    fs::remove_all(path_, ignored);
+}
+
+std::string read_file(const fs::path& path)
+{
+    std::ifstream in(path, std::ios::binary);
+    std::ostringstream bytes;
+    bytes << in.rdbuf();
+    return bytes.str();
+}
+
+void write_file(const fs::path& path, std::string_view bytes)
+{
+    std::ofstream out(path, std::ios::binary | std::ios::trunc);
+    out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+}
+
+std::string rule(std::size_t width)
+{
+    return std::string(width, '-') + "\n";
+}
+
+RunResult run_program(const std::vector<std::string>& command, const fs::path& dir, std::string_view input,
+                      int timeout_seconds)
+{
+    TempDir io;
+    fs::path in_path = io.path() / "stdin";
+    fs::path out_path = io.path() / "stdout";
+    write_file(in_path, input);
+
+    pid_t pid = ::fork();
+    if (pid == 0) {
+        int in = ::open(in_path.c_str(), O_RDONLY);
+        int out = ::open(out_path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+        if (in < 0 || out < 0 || ::dup2(in, 0) < 0 || ::dup2(out, 1) < 0 || ::chdir(dir.c_str()) != 0)
+            ::_exit(127);
+        std::vector<char*> argv;
+        for (const std::string& arg : command)
+            argv.push_back(const_cast<char*>(arg.c_str()));
+        argv.push_back(nullptr);
+        ::execvp(argv[0], argv.data());
+        ::_exit(127);
+    }
+
+    RunResult result;
+    auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(timeout_seconds);
+    int status = 0;
+    while (::waitpid(pid, &status, WNOHANG) == 0) {
+        if (std::chrono::steady_clock::now() > deadline) {
+            ::kill(pid, SIGKILL);
+            ::waitpid(pid, &status, 0);
+            result.timed_out = true;
+            break;
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    if (WIFEXITED(status))
+        result.exit_status = WEXITSTATUS(status);
+    if (WIFSIGNALED(status))
+        result.signal = WTERMSIG(status);
+    result.output = read_file(out_path);
+    return result;
+}
+
+static std::string hex_window(std::string_view bytes, std::size_t from)
+{
+    std::ostringstream out;
+    std::size_t to = std::min(bytes.size(), from + 48);
+    for (std::size_t i = from; i < to; ++i) {
+        char hex[4];
+        std::snprintf(hex, sizeof hex, "%02x ", static_cast<unsigned char>(bytes[i]));
+        out << hex;
+    }
+    if (to < bytes.size())
+        out << "...";
+    return out.str();
+}
+
+testing::AssertionResult same_bytes(std::string_view expected, std::string_view actual)
+{
+    if (expected == actual)
+        return testing::AssertionSuccess();
+    std::size_t first = 0;
+    while (first < expected.size() && first < actual.size() && expected[first] == actual[first])
+        ++first;
+    std::size_t from = first < 16 ? 0 : first - 16;
+    return testing::AssertionFailure() << "bytes differ at offset " << first << " (expected " << expected.size()
+                                       << " bytes, got " << actual.size() << ")\n  expected from " << from << ": "
+                                       << hex_window(expected, from) << "\n  actual   from " << from << ": "
+                                       << hex_window(actual, from);
+}
+
+LiveProgram::LiveProgram(const std::vector<std::string>& command, const fs::path& dir)
+{
+    int in[2], out[2];
+    if (::pipe(in) != 0 || ::pipe(out) != 0)
+        throw std::runtime_error("pipe failed");
+    pid_ = ::fork();
+    if (pid_ == 0) {
+        if (::dup2(in[0], 0) < 0 || ::dup2(out[1], 1) < 0 || ::chdir(dir.c_str()) != 0)
+            ::_exit(127);
+        ::close(in[0]);
+        ::close(in[1]);
+        ::close(out[0]);
+        ::close(out[1]);
+        std::vector<char*> argv;
+        for (const std::string& arg : command)
+            argv.push_back(const_cast<char*>(arg.c_str()));
+        argv.push_back(nullptr);
+        ::execvp(argv[0], argv.data());
+        ::_exit(127);
+    }
+    ::close(in[0]);
+    ::close(out[1]);
+    to_program_ = in[1];
+    from_program_ = out[0];
+    ::fcntl(from_program_, F_SETFL, O_NONBLOCK);
+    ::signal(SIGPIPE, SIG_IGN);
+}
+
+LiveProgram::~LiveProgram()
+{
+    close_input();
+    if (pid_ > 0) {
+        ::kill(pid_, SIGKILL);
+        ::waitpid(pid_, nullptr, 0);
+    }
+    if (from_program_ >= 0)
+        ::close(from_program_);
+}
+
+bool LiveProgram::wait_for(std::string_view tail, int timeout_ms)
+{
+    auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeout_ms);
+    while (!std::string_view(output_).ends_with(tail)) {
+        char buffer[4096];
+        ssize_t n = ::read(from_program_, buffer, sizeof buffer);
+        if (n > 0) {
+            output_.append(buffer, static_cast<std::size_t>(n));
+            continue;
+        }
+        if (n == 0 || (errno != EAGAIN && errno != EINTR))
+            return false;
+        if (std::chrono::steady_clock::now() > deadline)
+            return false;
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    return true;
+}
+
+void LiveProgram::send(std::string_view input)
+{
+    while (!input.empty()) {
+        ssize_t n = ::write(to_program_, input.data(), input.size());
+        if (n <= 0)
+            return;
+        input.remove_prefix(static_cast<std::size_t>(n));
+    }
+}
+
+void LiveProgram::close_input()
+{
+    if (to_program_ >= 0)
+        ::close(to_program_);
+    to_program_ = -1;
+}
+
+void LiveProgram::kill(int signal)
+{
+    ::kill(pid_, signal);
+}
+
+int LiveProgram::wait()
+{
+    int status = 0;
+    ::waitpid(pid_, &status, 0);
+    pid_ = -1;
+    // Collect what is left of the output.
+    ::fcntl(from_program_, F_SETFL, 0);
+    char buffer[4096];
+    for (ssize_t n; (n = ::read(from_program_, buffer, sizeof buffer)) > 0;)
+        output_.append(buffer, static_cast<std::size_t>(n));
+    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}

@@ -1,0 +1,73 @@
+// Helpers shared by the tests: scratch folders, files as bytes, running the
+// built program, and comparing bytes with a hex dump when they differ.
+#pragma once
+
+#include <filesystem>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include <sys/types.h>
+
+#include <gtest/gtest.h>
+
+// A fresh folder under the system's temporary folder, removed afterwards.
+class TempDir {
+  public:
+    TempDir();
+    ~TempDir();
+    TempDir(const TempDir&) = delete;
+    TempDir& operator=(const TempDir&) = delete;
+    const std::filesystem::path& path() const { return path_; }
+
+  private:
+    std::filesystem::path path_;
+};
+
+std::string read_file(const std::filesystem::path& path);
+void write_file(const std::filesystem::path& path, std::string_view bytes);
+
+// "-" repeated `width` times and a line break.
+std::string rule(std::size_t width);
+
+struct RunResult {
+    std::string output;      // standard output, byte for byte
+    int exit_status = -1;    // when it exited
+    int signal = 0;          // when a signal ended it
+    bool timed_out = false;  // killed for taking too long
+};
+
+// Runs `command` in `dir` with `input` as its standard input.
+RunResult run_program(const std::vector<std::string>& command, const std::filesystem::path& dir, std::string_view input,
+                      int timeout_seconds = 20);
+
+// The bytes compared, and on a difference both shown in hex from a little
+// before the first byte that differs.
+testing::AssertionResult same_bytes(std::string_view expected, std::string_view actual);
+
+// The program running with pipes for its standard input and output, for
+// sessions that must watch what it writes before they answer.
+class LiveProgram {
+  public:
+    LiveProgram(const std::vector<std::string>& command, const std::filesystem::path& dir);
+    ~LiveProgram();
+    LiveProgram(const LiveProgram&) = delete;
+    LiveProgram& operator=(const LiveProgram&) = delete;
+
+    // Reads output until all of it ends with `tail`; false on a timeout or
+    // if the program closes its output first.
+    bool wait_for(std::string_view tail, int timeout_ms = 10000);
+    void send(std::string_view input);
+    void close_input();
+    void kill(int signal);
+    // Waits for the end and gives the exit status, or -1 after a signal.
+    int wait();
+    const std::string& output() const { return output_; }
+    pid_t pid() const { return pid_; }
+
+  private:
+    pid_t pid_ = -1;
+    int to_program_ = -1;
+    int from_program_ = -1;
+    std::string output_;
+};

@@ -1,0 +1,173 @@
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "support/support.h"
+#include "wordlist/wordlist.h"
+
+namespace {
+
+struct Entry {
+    std::string number;
+    std::string word;
+    std::string status;
+    std::size_t length;
+    std::int64_t status_offset;
+
+    bool operator==(const Entry&) const = default;
+};
+
+void PrintTo(const Entry& e, std::ostream* os)
+{
+    *os << "{\"" << e.number << "\", \"" << e.word << "\", \"" << e.status << "\", " << e.length << ", "
+        << e.status_offset << "}";
+}
+
+constexpr std::int64_t NONE = NO_STATUS_FIELD;
+
+// Reads the whole file, asking each read for at most `read_size` bytes.
+std::vector<Entry> read_all(const std::filesystem::path& path, std::size_t read_size, int fields = ALL_FIELDS)
+{
+    ListFile file;
+    EXPECT_TRUE(open_list(file, path.string(), ListAccess::ReadOnly));
+    file.read_size = read_size;
+    std::vector<Entry> entries;
+    WordEntry entry;
+    while (std::optional<LineRead> line = read_entry(file, entry, fields))
+        entries.push_back({entry.number, entry.word, entry.status, line->length, line->status_offset});
+    return entries;
+}
+
+struct ReadCase {
+    const char* name;
+    std::string file;
+    std::vector<Entry> entries;
+};
+
+class ReadEntryTest : public testing::TestWithParam<ReadCase> {};
+
+// Every case is read with whole buffers and with reads of a few bytes, so
+// that lines straddle the reads: the entries must not depend on it.
+TEST_P(ReadEntryTest, Entries)
+{
+    TempDir dir;
+    write_file(dir.path() / "list.txt", GetParam().file);
+    for (std::size_t read_size : {LIST_CHUNK, std::size_t{1}, std::size_t{2}, std::size_t{3}, std::size_t{7},
+                                  std::size_t{64}, std::size_t{101}})
+        EXPECT_EQ(read_all(dir.path() / "list.txt", read_size), GetParam().entries) << "reads of " << read_size;
+}
+
+const std::string W79(79, 'w');
+const std::string X93(93, 'x');  // "1,", 93 x, ",NO": 98 bytes before CR LF
+
+INSTANTIATE_TEST_SUITE_P(
+    Lines, ReadEntryTest,
+    testing::Values(
+        ReadCase{"empty_file", "", {}},
+        ReadCase{
+            "well_formed", "1,apple,NO\r\n2,bread,OK\r\n", {{"1", "apple", "NO", 11, 8}, {"2", "bread", "OK", 11, 20}}},
+        ReadCase{"two_digit_number", "10,cat,OK\r\n", {{"10", "cat", "OK", 10, 7}}},
+        ReadCase{"last_line_without_terminator",
+                 "1,apple,NO\r\n2,bread,OK",
+                 {{"1", "apple", "NO", 11, 8}, {"2", "bread", "OK", 10, 20}}},
+        ReadCase{"line_feed_alone", "1,apple,NO\n2,b,OK\n", {{"1", "apple", "NO", 11, 8}, {"2", "b", "OK", 7, 15}}},
+        ReadCase{"code_page_932_word_passes_through",
+                 "1,\x95\x5c\x8e\xa6 show,OK\r\n",  // 表示: its second byte is a backslash
+                 {{"1", "\x95\x5c\x8e\xa6 show", "OK", 15, 12}}},
+        ReadCase{"cr_inside_a_word_is_dropped", "1,ap\rple,NO\r\n", {{"1", "apple", "NO", 11, 9}}},
+        ReadCase{"cr_inside_the_status", "1,apple,N\rO\r\n", {{"1", "apple", "NO", 11, NONE}}},
+        ReadCase{"cr_before_the_status", "1,apple,\rNO\r\n", {{"1", "apple", "NO", 11, 9}}},
+        ReadCase{
+            "several_crs_before_the_lf", "1,a,NO\r\r\r\n2,b,OK\r\n", {{"1", "a", "NO", 7, 4}, {"2", "b", "OK", 7, 14}}},
+        ReadCase{"only_crs", "\r\r\r", {}},
+        ReadCase{"end_mark_between_lines",
+                 "1,apple,NO\r\n\x1a"
+                 "2,bread,OK\r\n",
+                 {{"1", "apple", "NO", 11, 8}}},
+        ReadCase{"end_mark_inside_a_line", "1,app\x1ale,NO\r\n2,b,OK\r\n", {{"1", "app", "", 5, NONE}}},
+        ReadCase{"end_mark_after_the_status", "1,apple,NO\x1a\r\n", {{"1", "apple", "NO", 10, 8}}},
+        ReadCase{"end_mark_first",
+                 "\x1a"
+                 "1,apple,NO\r\n",
+                 {}},
+        ReadCase{"empty_field_is_skipped", "1,,NO\r\n", {{"1", "NO", "", 6, NONE}}},
+        ReadCase{"leading_delimiters", ",,1,apple,OK\r\n", {{"1", "apple", "OK", 13, 10}}},
+        ReadCase{"empty_line", "\r\n1,a,OK\r\n", {{"", "", "", 1, NONE}, {"1", "a", "OK", 7, 6}}},
+        ReadCase{"number_and_word_only", "1,apple\r\n", {{"1", "apple", "", 8, NONE}}},
+        ReadCase{"extra_field", "1,apple,NO,x\r\n", {{"1", "apple", "NO", 13, 8}}},
+        ReadCase{"status_with_a_trailing_blank", "1,apple,NO \r\n", {{"1", "apple", "NO ", 12, NONE}}},
+        ReadCase{"status_of_one_letter", "1,apple,N\r\n", {{"1", "apple", "N", 10, NONE}}},
+        ReadCase{"status_too_long_is_cut", "1,apple,OKAY\r\n", {{"1", "apple", "OKA", 13, NONE}}},
+        ReadCase{"number_too_long_is_cut", "12345,apple,OK\r\n", {{"123", "apple", "OK", 15, 12}}},
+        ReadCase{"word_too_long_is_cut", "1," + W79 + "zz,OK\r\n", {{"1", W79, "OK", 87, 84}}},
+        ReadCase{"nul_ends_a_field_as_shown", std::string("1,a\0b,OK\r\n", 10), {{"1", "a", "OK", 9, 6}}},
+        ReadCase{"longest_line",
+                 "1," + X93 + ",NO\r\n2,b,OK\r\n",
+                 {{"1", X93.substr(0, 79), "NO", 99, 96}, {"2", "b", "OK", 7, 104}}},
+        // Whether the status went on past the limit is not known: it is not rewritten.
+        ReadCase{"one_byte_too_long_stays_one_entry",
+                 "1," + X93 + "x,NO\r\n2,b,OK\r\n",
+                 {{"1", X93.substr(0, 79), "NO", 99, NONE}, {"2", "b", "OK", 7, 105}}},
+        ReadCase{"one_byte_too_long_with_lf_alone",
+                 "1," + X93 + "x,NO\n2,b,OK\n",
+                 {{"1", X93.substr(0, 79), "NO", 99, NONE}, {"2", "b", "OK", 7, 104}}},
+        ReadCase{"long_line_keeps_an_early_status",
+                 "1,a,OK," + std::string(200, 'y') + "\r\n2,b,NO\r\n",
+                 {{"1", "a", "OK", 99, 4}, {"2", "b", "NO", 7, 213}}},
+        ReadCase{"end_mark_in_the_passed_over_rest",
+                 "1," + std::string(120, 'z') + "\x1a,NO\r\n2,b,OK\r\n",
+                 {{"1", std::string(79, 'z'), "", 99, NONE}}}),
+    [](const auto& test_case) { return test_case.param.name; });
+
+TEST(ReadEntry, NumberAndWordLeaveTheStatusEmpty)
+{
+    TempDir dir;
+    write_file(dir.path() / "list.txt", "1,apple,NO\r\n");
+    EXPECT_EQ(read_all(dir.path() / "list.txt", LIST_CHUNK, NUMBER_AND_WORD),
+              (std::vector<Entry>{{"1", "apple", "", 11, 8}}));
+}
+
+TEST(ReadEntry, SixtyLinesInFileOrder)
+{
+    TempDir dir;
+    std::string file;
+    std::vector<Entry> expected;
+    for (int i = 1; i <= 60; ++i) {
+        std::string status = i % 3 ? "NO" : "OK";
+        std::string line = std::to_string(i) + ",word" + std::to_string(i) + "," + status + "\r\n";
+        std::int64_t status_at = static_cast<std::int64_t>(file.size() + line.size() - 4);
+        expected.push_back({std::to_string(i), "word" + std::to_string(i), status, line.size() - 1, status_at});
+        file += line;
+    }
+    write_file(dir.path() / "list.txt", file);
+    EXPECT_EQ(read_all(dir.path() / "list.txt", LIST_CHUNK), expected);
+}
+
+TEST(OpenList, MissingDirectoryAndUnwritable)
+{
+    TempDir dir;
+    ListFile file;
+    EXPECT_FALSE(open_list(file, (dir.path() / "missing.txt").string(), ListAccess::ReadOnly));
+    EXPECT_FALSE(std::filesystem::exists(dir.path() / "missing.txt"));
+    EXPECT_FALSE(open_list(file, (dir.path() / "missing.txt").string(), ListAccess::ReadWrite));
+    EXPECT_FALSE(std::filesystem::exists(dir.path() / "missing.txt"));
+    EXPECT_FALSE(open_list(file, dir.path().string(), ListAccess::ReadOnly));
+
+    WordEntry entry;
+    EXPECT_EQ(read_entry(file, entry, ALL_FIELDS), std::nullopt);  // reads as a list without lines
+}
+
+TEST(ListPath, EightListsInTheWorkingDirectory)
+{
+    for (int n = 1; n <= LIST_COUNT; ++n)
+        EXPECT_EQ(list_path(n), "zelta_list" + std::to_string(n) + ".txt");
+    EXPECT_FALSE(is_list_number(0));
+    EXPECT_TRUE(is_list_number(1));
+    EXPECT_TRUE(is_list_number(8));
+    EXPECT_FALSE(is_list_number(9));
+    EXPECT_FALSE(is_list_number(-1));
+}
+
+}  // namespace

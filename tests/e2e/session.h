@@ -1,0 +1,65 @@
+// What every end-to-end session shares: the learner's view of the program
+// written out on its own, and a fixture that runs the built program in a
+// scratch folder of word lists.
+#pragma once
+
+#include <filesystem>
+#include <string>
+#include <string_view>
+
+#include <gtest/gtest.h>
+
+#include "support/support.h"
+
+// What the learner sees, written out here on its own rather than taken
+// from the program, so that a changed message shows as a failure.
+inline const std::string MENU = std::string("\n≪メ　ニ　ュ　ー≫\n") + rule(68) +
+                                "【単語リスト表示】…《Ｌ》ファイルに収録されている単語を表示します。\n"
+                                "【単　語　テスト】…《Ｔ》憶えたか憶えてないかをテストします。\n"
+                                "【記　憶　割　合】…《Ｐ》憶えた単語の割合を表示します。\n"
+                                "【未記憶単語表示】…《Ｕ》覚えていない単語を表示します。\n"
+                                "【終　　　　　了】…《Ｅ》プログラムを終わります。\n" +
+                                rule(68);
+inline const std::string AT_MENU = MENU + "\n何をしますか：";
+inline const std::string INVALID_COMMAND = "入力ミスです。\n";
+inline const std::string EXIT_PROMPT = "何かキーを入力して終了してください：";
+inline const std::string LIST_PROMPT =
+    std::string("\n") + "\n八つのファイルがあります。どれを表示しますか？\n1～8までの番号を入力して下さい：";
+inline const std::string LIST_INVALID = "\n入力ミスです。\n";
+inline const std::string NOT_OPENED = "ファイルが開けません\n";
+
+// L's output after its prompt: the framed entries and the confirmation.
+inline std::string shown_list(int number, const std::string& entries)
+{
+    return "\n" + rule(26) + "\n" + entries + "\n" + rule(26) + "リストはここまでです。\n\n" + "ZELTAリスト" +
+           std::to_string(number) + "のファイルを表示しました。\n\n";
+}
+
+class Session : public testing::Test {
+  protected:
+    std::filesystem::path list_file(int number) const
+    {
+        return dir_.path() / ("zelta_list" + std::to_string(number) + ".txt");
+    }
+    void put_list(int number, std::string_view bytes) { write_file(list_file(number), bytes); }
+    std::string list(int number) const { return read_file(list_file(number)); }
+
+    // Runs a session and expects it to end by itself, with no signal.
+    RunResult run(std::string_view input)
+    {
+        RunResult result = run_program({ZELTA_PROGRAM}, dir_.path(), input);
+        EXPECT_FALSE(result.timed_out);
+        EXPECT_EQ(result.signal, 0);
+        return result;
+    }
+
+    // Expects the session to end with the learner's E and its exit prompt.
+    void expect_session(std::string_view input, const std::string& between_menus)
+    {
+        RunResult result = run(input);
+        EXPECT_TRUE(same_bytes(AT_MENU + between_menus + AT_MENU + EXIT_PROMPT, result.output));
+        EXPECT_EQ(result.exit_status, 0);
+    }
+
+    TempDir dir_;
+};

@@ -61,6 +61,23 @@ static void list_command(Console& con, WordEntry& entry)
     write_text(con, LIST_SHOWN_AFTER);
 }
 
+// T: the prompt comes again, without a word, until a list number comes.
+static void test_command(Console& con, WordEntry& entry)
+{
+    for (;;) {
+        write_text(con, TEST_PROMPT);
+        std::optional<int> number = read_list_number(con);
+        if (!number)
+            break;
+        if (is_list_number(*number)) {
+            run_word_test(con, list_path(*number), entry);
+            break;
+        }
+    }
+    write_text(con, "\n");
+    write_text(con, TEST_END);
+}
+
 static int finish(Console& con, int status)
 {
     if (con.replies_ended)
@@ -93,6 +110,10 @@ int run_menu(Console& con)
         case 'L':
         case 'l':
             list_command(con, entry);
+            break;
+        case 'T':
+        case 't':
+            test_command(con, entry);
             break;
         case 'E':
         case 'e':

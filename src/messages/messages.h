@@ -42,6 +42,10 @@ inline constexpr std::string_view TEST_START = "\n単語テストを始めます
 inline constexpr std::string_view TEST_QUESTION = "【憶えた…Y/憶えていない…N/終了する…E】";
 inline constexpr std::string_view TEST_INVALID_ANSWER = "入力ミスです。\n";
 inline constexpr std::string_view TEST_END = "単語テストを終了します。\n\n";
+// After an answer that could not be written into the list: the line has no
+// two-letter status to overwrite in place, or the write itself failed.
+inline constexpr std::string_view ANSWER_NOT_SAVED = "この行は形式が正しくないため、答えを保存できませんでした。\n";
+inline constexpr std::string_view ANSWER_WRITE_FAILED = "ファイルに書き込めないため、答えを保存できませんでした。\n";
 
 // P: the remembered ratio
 inline constexpr std::string_view RATIO_PROMPT =

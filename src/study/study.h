@@ -10,3 +10,12 @@
 
 // L: every entry of the list, framed by rules.
 void show_list(Console& con, const std::string& path, WordEntry& entry);
+
+// T: asks Y, N or E for every entry from the first line on, and writes
+// each Y or N into the list at once.
+void run_word_test(Console& con, const std::string& path, WordEntry& entry);
+
+// Asks about the entry just read until a usable answer comes, and records
+// Y as REMEMBERED and N as NOT_REMEMBERED. False when the test is to end:
+// the learner answered E, or no answer can come.
+bool ask_status(Console& con, ListFile& file, const LineRead& line);

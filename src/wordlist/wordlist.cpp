@@ -61,7 +61,9 @@ void fill(ListFile& file, std::size_t want)
         file.buffer_offset += static_cast<std::int64_t>(file.pos);
         file.pos = 0;
         file.len = rest;
-        std::size_t ask = std::min(file.read_size, file.buffer.size() - rest);
+        std::size_t ask = std::min(file.wrote ? REREAD_CHUNK : file.read_size, file.read_size);
+        ask = std::min(ask, file.buffer.size() - rest);
+        file.wrote = false;
         std::int64_t n =
             read_at(file.fd, file.buffer.data() + rest, ask, file.buffer_offset + static_cast<std::int64_t>(rest));
         if (n < 0)
@@ -202,6 +204,7 @@ void close_list(ListFile& file)
     close_file(file.fd);
     file.fd = -1;
     file.stopped = true;
+    file.wrote = false;
     file.buffer_offset = 0;
     file.pos = 0;
     file.len = 0;
@@ -235,4 +238,20 @@ std::optional<LineRead> read_entry(ListFile& file, WordEntry& entry, int fields)
     if (count == ALL_FIELDS && status_rewritable(line, found[2]))
         read.status_offset = line.offset_of(found[2].begin);
     return read;
+}
+
+Rewrite rewrite_status(ListFile& file, const LineRead& line, std::string_view status)
+{
+    if (line.status_offset == NO_STATUS_FIELD || status.size() != STATUS_WIDTH)
+        return Rewrite::NotThisLine;
+    if (file.fd < 0 || !write_all_at(file.fd, status.data(), STATUS_WIDTH, line.status_offset)) {
+        stop_reading(file);
+        return Rewrite::WriteFailed;
+    }
+    // Read on from just after the line, afresh.
+    file.buffer_offset = position(file);
+    file.pos = 0;
+    file.len = 0;
+    file.wrote = true;
+    return Rewrite::Saved;
 }

@@ -44,6 +44,9 @@ bool is_list_number(int number);
 std::string list_path(int number);
 
 inline constexpr std::size_t LIST_CHUNK = 64 * 1024;
+// After an answer is written the read-ahead is dropped, and the test moves
+// on one line at a time: a page is plenty for the next line.
+inline constexpr std::size_t REREAD_CHUNK = 4 * 1024;
 
 enum class ListAccess { ReadOnly, ReadWrite };
 
@@ -52,6 +55,7 @@ enum class ListAccess { ReadOnly, ReadWrite };
 struct ListFile {
     int fd = -1;
     bool stopped = false;                // 0x1A, a read error or a failed write: nothing more is read
+    bool wrote = false;                  // an answer was written since the last read
     std::int64_t buffer_offset = 0;      // file offset of buffer[0]
     std::size_t pos = 0;                 // next unread byte of buffer
     std::size_t len = 0;                 // bytes held in buffer
@@ -88,3 +92,16 @@ struct LineRead {
 // the entry and the rest of it is passed over, so that one line of the
 // file stays one entry.
 std::optional<LineRead> read_entry(ListFile& file, WordEntry& entry, int fields);
+
+enum class Rewrite {
+    Saved,        // the new status is in the file
+    NotThisLine,  // the line has no two-byte status field; nothing was written
+    WriteFailed,  // the write failed; the list now reads as ended
+};
+
+// Overwrites the status field of the line just read with `status`, one of
+// REMEMBERED and NOT_REMEMBERED. Only those two bytes change: the file
+// keeps its length and every other line stays as it was. The bytes are in
+// the file when this returns, and the next read_entry reads afresh from the
+// line after, reusing nothing read before the write.
+Rewrite rewrite_status(ListFile& file, const LineRead& line, std::string_view status);

@@ -28,6 +28,21 @@ inline const std::string LIST_PROMPT =
 inline const std::string LIST_INVALID = "\n入力ミスです。\n";
 inline const std::string NOT_OPENED = "ファイルが開けません\n";
 
+inline const std::string TEST_PROMPT =
+    "\n八つのファイルのうちどれをテストしますか？\n1～8までの番号を入力してください：";
+inline const std::string TEST_START = "\n単語テストを始めます。\n";
+inline const std::string QUESTION = "【憶えた…Y/憶えていない…N/終了する…E】";
+inline const std::string TEST_INVALID = "入力ミスです。\n";
+inline const std::string TEST_NOT_OPENED = "ファイルが開きません。";
+inline const std::string TEST_END = std::string("\n") + "単語テストを終了します。\n\n";
+inline const std::string ANSWER_NOT_SAVED = "この行は形式が正しくないため、答えを保存できませんでした。\n";
+
+// An entry as the test shows it, after the empty line before each one.
+inline std::string asked(const std::string& number, const std::string& word)
+{
+    return "\n" + std::string(number.size() < 2 ? 2 - number.size() : 0, ' ') + number + "  " + word + "\n" + QUESTION;
+}
+
 // L's output after its prompt: the framed entries and the confirmation.
 inline std::string shown_list(int number, const std::string& entries)
 {

@@ -1,4 +1,5 @@
 #include <cstdint>
+#include <fstream>
 #include <string>
 #include <vector>
 
@@ -143,6 +144,76 @@ TEST(ReadEntry, SixtyLinesInFileOrder)
     }
     write_file(dir.path() / "list.txt", file);
     EXPECT_EQ(read_all(dir.path() / "list.txt", LIST_CHUNK), expected);
+}
+
+class RewriteStatus : public testing::Test {
+  protected:
+    void SetUp() override
+    {
+        write_file(path(), "1,apple,NO\r\n2,bread,OK\r\n3,cake,NO\r\n");
+        ASSERT_TRUE(open_list(file_, path().string(), ListAccess::ReadWrite));
+    }
+    std::filesystem::path path() const { return dir_.path() / "list.txt"; }
+    std::string next_word()
+    {
+        std::optional<LineRead> line = read_entry(file_, entry_, NUMBER_AND_WORD);
+        return line ? entry_.word : "(end)";
+    }
+
+    TempDir dir_;
+    ListFile file_;
+    WordEntry entry_;
+};
+
+TEST_F(RewriteStatus, ChangesOnlyTheStatusAndReadsOn)
+{
+    std::optional<LineRead> first = read_entry(file_, entry_, NUMBER_AND_WORD);
+    ASSERT_TRUE(first);
+    EXPECT_EQ(rewrite_status(file_, *first, REMEMBERED), Rewrite::Saved);
+    EXPECT_EQ(read_file(path()), "1,apple,OK\r\n2,bread,OK\r\n3,cake,NO\r\n");
+    std::optional<LineRead> second = read_entry(file_, entry_, NUMBER_AND_WORD);
+    ASSERT_TRUE(second);
+    EXPECT_STREQ(entry_.word, "bread");
+    EXPECT_EQ(rewrite_status(file_, *second, NOT_REMEMBERED), Rewrite::Saved);
+    EXPECT_EQ(next_word(), "cake");
+    EXPECT_EQ(next_word(), "(end)");
+    EXPECT_EQ(read_file(path()), "1,apple,OK\r\n2,bread,NO\r\n3,cake,NO\r\n");
+}
+
+TEST_F(RewriteStatus, ReadsAfreshAfterTheWrite)
+{
+    std::optional<LineRead> first = read_entry(file_, entry_, NUMBER_AND_WORD);
+    ASSERT_TRUE(first);
+    // The whole file is in the buffer by now; change its second line behind
+    // the reader's back. A read after a write must see the change.
+    {
+        std::fstream other(path(), std::ios::in | std::ios::out | std::ios::binary);
+        other.seekp(12);
+        other.write("2,BREAD", 7);
+    }
+    EXPECT_EQ(rewrite_status(file_, *first, REMEMBERED), Rewrite::Saved);
+    EXPECT_EQ(next_word(), "BREAD");
+}
+
+TEST_F(RewriteStatus, LineWithoutATwoByteStatusIsNotWritten)
+{
+    write_file(path(), "1,apple\r\n2,bread,OK\r\n");
+    ASSERT_TRUE(open_list(file_, path().string(), ListAccess::ReadWrite));
+    std::optional<LineRead> first = read_entry(file_, entry_, NUMBER_AND_WORD);
+    ASSERT_TRUE(first);
+    EXPECT_EQ(rewrite_status(file_, *first, REMEMBERED), Rewrite::NotThisLine);
+    EXPECT_EQ(next_word(), "bread");
+    EXPECT_EQ(read_file(path()), "1,apple\r\n2,bread,OK\r\n");
+}
+
+TEST_F(RewriteStatus, FailedWriteEndsTheList)
+{
+    ASSERT_TRUE(open_list(file_, path().string(), ListAccess::ReadOnly));  // so the write fails
+    std::optional<LineRead> first = read_entry(file_, entry_, NUMBER_AND_WORD);
+    ASSERT_TRUE(first);
+    EXPECT_EQ(rewrite_status(file_, *first, REMEMBERED), Rewrite::WriteFailed);
+    EXPECT_EQ(next_word(), "(end)");
+    EXPECT_EQ(read_file(path()), "1,apple,NO\r\n2,bread,OK\r\n3,cake,NO\r\n");
 }
 
 TEST(OpenList, MissingDirectoryAndUnwritable)

@@ -1,0 +1,58 @@
+#include "listing.h"
+#include "messages/messages.h"
+#include "study.h"
+
+// The learner must never think an answer was kept when it was not.
+static void record(Console& con, ListFile& file, const LineRead& line, std::string_view status)
+{
+    switch (rewrite_status(file, line, status)) {
+    case Rewrite::Saved:
+        break;
+    case Rewrite::NotThisLine:
+        write_text(con, ANSWER_NOT_SAVED);
+        break;
+    case Rewrite::WriteFailed:
+        write_text(con, ANSWER_WRITE_FAILED);  // and the list now reads as ended
+        break;
+    }
+}
+
+bool ask_status(Console& con, ListFile& file, const LineRead& line)
+{
+    for (;;) {
+        write_text(con, TEST_QUESTION);
+        std::optional<unsigned char> answer = read_token(con);
+        if (!answer)
+            return false;
+        switch (*answer) {
+        case 'Y':
+        case 'y':
+            record(con, file, line, REMEMBERED);
+            return true;
+        case 'N':
+        case 'n':
+            record(con, file, line, NOT_REMEMBERED);
+            return true;
+        case 'E':
+        case 'e':
+            return false;  // this entry keeps its old status
+        default:
+            write_text(con, TEST_INVALID_ANSWER);
+        }
+    }
+}
+
+void run_word_test(Console& con, const std::string& path, WordEntry& entry)
+{
+    ListFile file;
+    if (!open_list(file, path, ListAccess::ReadWrite))
+        write_text(con, TEST_NOT_OPENED);  // and on, as for a list without lines
+    write_text(con, TEST_START);
+    // Always from the first line, whatever the statuses say.
+    while (std::optional<LineRead> line = read_entry(file, entry, NUMBER_AND_WORD)) {
+        write_text(con, "\n");
+        write_entry(con, entry);
+        if (!ask_status(con, file, *line))
+            break;
+    }
+}

@@ -43,18 +43,28 @@ std::optional<int> read_list_number(Console& con)
     return static_cast<int>(std::min(value, limit - 1));
 }
 
+// Writes the prompt and reads the reply: the list number when it is one,
+// else nothing, after writing `invalid` if the learner typed something.
+static std::optional<int> choose_list(Console& con, std::string_view prompt, std::string_view invalid)
+{
+    write_text(con, prompt);
+    std::optional<int> number = read_list_number(con);
+    if (!number)
+        return std::nullopt;
+    if (!is_list_number(*number)) {
+        write_text(con, invalid);
+        return std::nullopt;
+    }
+    return number;
+}
+
 // L: the list, then which list it was.
 static void list_command(Console& con, WordEntry& entry)
 {
     write_text(con, "\n");
-    write_text(con, LIST_PROMPT);
-    std::optional<int> number = read_list_number(con);
+    std::optional<int> number = choose_list(con, LIST_PROMPT, LIST_INVALID_NUMBER);
     if (!number)
         return;
-    if (!is_list_number(*number)) {
-        write_text(con, LIST_INVALID_NUMBER);
-        return;
-    }
     show_list(con, list_path(*number), entry);
     write_text(con, LIST_SHOWN_BEFORE);
     write_integer(con, *number);
@@ -76,6 +86,28 @@ static void test_command(Console& con, WordEntry& entry)
     }
     write_text(con, "\n");
     write_text(con, TEST_END);
+}
+
+// P: a heading that names the list, then the report.
+static void ratio_command(Console& con, WordEntry& entry)
+{
+    std::optional<int> number = choose_list(con, RATIO_PROMPT, RATIO_INVALID_NUMBER);
+    if (!number)
+        return;
+    write_text(con, RATIO_HEADING_BEFORE);
+    write_text(con, FULL_WIDTH_DIGITS[*number - 1]);
+    write_text(con, RATIO_HEADING_AFTER);
+    show_ratio(con, list_path(*number), entry);
+}
+
+// U: the words not yet remembered.
+static void unremembered_command(Console& con, WordEntry& entry)
+{
+    std::optional<int> number = choose_list(con, UNREMEMBERED_PROMPT, UNREMEMBERED_INVALID_NUMBER);
+    if (!number)
+        return;
+    show_unremembered(con, list_path(*number), entry);
+    write_text(con, UNREMEMBERED_END);
 }
 
 static int finish(Console& con, int status)
@@ -114,6 +146,14 @@ int run_menu(Console& con)
         case 'T':
         case 't':
             test_command(con, entry);
+            break;
+        case 'P':
+        case 'p':
+            ratio_command(con, entry);
+            break;
+        case 'U':
+        case 'u':
+            unremembered_command(con, entry);
             break;
         case 'E':
         case 'e':

@@ -55,6 +55,16 @@ inline constexpr std::string_view RATIO_INVALID_NUMBER = "入力ミスです。"
 // Around the list number, as a full-width digit.
 inline constexpr std::string_view RATIO_HEADING_BEFORE = "\n《単語リスト";
 inline constexpr std::string_view RATIO_HEADING_AFTER = "です》\n";
+// The list numbers 1 to 8 as full-width digits, at [number - 1].
+inline constexpr std::string_view FULL_WIDTH_DIGITS[] = {"１", "２", "３", "４", "５", "６", "７", "８"};
+// The report, between rules of RATIO_RULE_WIDTH: each count between its
+// label and COUNT_END, the share between SHARE_BEFORE and SHARE_AFTER.
+inline constexpr std::string_view TOTAL_LABEL = "全単語：";
+inline constexpr std::string_view REMEMBERED_LABEL = "覚えた単語　　　：";  // three ideographic spaces
+inline constexpr std::string_view NOT_REMEMBERED_LABEL = "覚えていない単語：";
+inline constexpr std::string_view COUNT_END = "個\n";
+inline constexpr std::string_view SHARE_BEFORE = "今までに憶えた単語の割合は『";
+inline constexpr std::string_view SHARE_AFTER = "％』です。\n";  // a full-width percent sign, not a format
 
 // U: the words not yet remembered
 inline constexpr std::string_view UNREMEMBERED_PROMPT =

@@ -8,6 +8,10 @@
 #include "console/console.h"
 #include "wordlist/wordlist.h"
 
+// The number of words a list is taken to hold, whatever its file holds:
+// the total the ratio report prints and the divisor of its share.
+inline constexpr int FIXED_TOTAL = 60;
+
 // L: every entry of the list, framed by rules.
 void show_list(Console& con, const std::string& path, WordEntry& entry);
 
@@ -19,3 +23,10 @@ void run_word_test(Console& con, const std::string& path, WordEntry& entry);
 // Y as REMEMBERED and N as NOT_REMEMBERED. False when the test is to end:
 // the learner answered E, or no answer can come.
 bool ask_status(Console& con, ListFile& file, const LineRead& line);
+
+// U: the entries whose status begins with "N", framed by rules.
+void show_unremembered(Console& con, const std::string& path, WordEntry& entry);
+
+// P: how many entries are remembered (status beginning with "O") and how
+// many are not (any other), and the remembered share of FIXED_TOTAL.
+void show_ratio(Console& con, const std::string& path, WordEntry& entry);

@@ -50,6 +50,35 @@ inline std::string shown_list(int number, const std::string& entries)
            std::to_string(number) + "のファイルを表示しました。\n\n";
 }
 
+inline const std::string RATIO_PROMPT =
+    "\n八つのファイルのうちどのファイルの割合を表示しますか？\n1～8の番号を入力してください：";
+inline const std::string RATIO_INVALID = "入力ミスです。";
+inline const std::string UNREMEMBERED_PROMPT =
+    "\n覚えられなかった単語を表示します。どのファイルを表示しますか？\n1～8までの番号を入力してください：";
+inline const std::string UNREMEMBERED_INVALID = "入力ミスです\n";
+
+// P's heading for list 1 to 8.
+inline std::string ratio_heading(int number)
+{
+    static const char* const digits[] = {"１", "２", "３", "４", "５", "６", "７", "８"};
+    return std::string("\n《単語リスト") + digits[number - 1] + "です》\n";
+}
+
+// P's report after its heading.
+inline std::string ratio_report(int remembered, int not_remembered, const std::string& share)
+{
+    return rule(44) + "\n" + "全単語：60個\n" + "覚えた単語　　　：" + std::to_string(remembered) + "個\n" +
+           "覚えていない単語：" + std::to_string(not_remembered) + "個\n\n" + "今までに憶えた単語の割合は『" + share +
+           "％』です。\n" + "\n" + rule(44);
+}
+
+// U's output after its prompt.
+inline std::string unremembered(const std::string& entries)
+{
+    return std::string("\n") + "今までに覚えていない単語を表示します。" + "\n" + rule(26) + "\n" + entries + "\n" +
+           rule(26) + "リストはここまでです。\n";
+}
+
 class Session : public testing::Test {
   protected:
     std::filesystem::path list_file(int number) const

@@ -1,0 +1,49 @@
+#include <charconv>
+
+#include "messages/messages.h"
+#include "study.h"
+
+static void write_count(Console& con, std::string_view label, long long count)
+{
+    write_text(con, label);
+    write_integer(con, count);
+    write_text(con, COUNT_END);
+}
+
+// "%.1f": the share of remembered words out of FIXED_TOTAL, in percent.
+static void write_share(Console& con, long long remembered)
+{
+    double share = static_cast<double>(remembered) * (1.0 / FIXED_TOTAL) * 100;
+    char digits[32];
+    auto result = std::to_chars(digits, digits + sizeof digits, share, std::chars_format::fixed, 1);
+    write_text(con, SHARE_BEFORE);
+    write_text(con, std::string_view(digits, static_cast<std::size_t>(result.ptr - digits)));
+    write_text(con, SHARE_AFTER);
+}
+
+void show_ratio(Console& con, const std::string& path, WordEntry& entry)
+{
+    ListFile file;
+    if (!open_list(file, path, ListAccess::ReadOnly)) {
+        // Not "0 of 60": that would pass a missing list off as a result.
+        write_text(con, LIST_NOT_OPENED);
+        return;
+    }
+    long long remembered = 0;
+    long long not_remembered = 0;  // every status but one beginning with "O"
+    while (read_entry(file, entry, ALL_FIELDS)) {
+        if (entry.status[0] == REMEMBERED[0])
+            ++remembered;
+        else
+            ++not_remembered;
+    }
+    write_rule(con, RATIO_RULE_WIDTH);
+    write_text(con, "\n");
+    write_count(con, TOTAL_LABEL, FIXED_TOTAL);
+    write_count(con, REMEMBERED_LABEL, remembered);
+    write_count(con, NOT_REMEMBERED_LABEL, not_remembered);
+    write_text(con, "\n");
+    write_share(con, remembered);
+    write_text(con, "\n");
+    write_rule(con, RATIO_RULE_WIDTH);
+}

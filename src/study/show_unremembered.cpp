@@ -1,0 +1,20 @@
+#include "listing.h"
+#include "messages/messages.h"
+#include "study.h"
+
+// Only "N" counts here; a status that is neither OK nor NO is passed over.
+static bool not_yet_remembered(const WordEntry& entry)
+{
+    return entry.status[0] == NOT_REMEMBERED[0];
+}
+
+void show_unremembered(Console& con, const std::string& path, WordEntry& entry)
+{
+    ListFile file;
+    if (!open_list(file, path, ListAccess::ReadOnly))
+        write_text(con, LIST_NOT_OPENED);  // and on, as for a list without lines
+    write_text(con, "\n");
+    write_text(con, UNREMEMBERED_HEADING);
+    write_text(con, "\n");
+    write_framed_entries(con, file, entry, ALL_FIELDS, not_yet_remembered);
+}

@@ -1,7 +1,21 @@
+// Reading a list is most of what the displays cost, so a line is read in
+// the cheapest of three ways that fits it:
+//  - the usual line, "number,word,status" and CR LF in at most 32 bytes,
+//    is recognised from two masks of its bytes (read_short_line);
+//  - any other line that lies whole in the buffer with no CR but before its
+//    LF and no 0x1A is split where it lies in one scan (read_plain_line);
+//  - anything else is taken byte by byte (read_line_bytewise).
+// All three give the same entry for the same bytes; the tests read every
+// case through reads of a few bytes at a time to hold them to that.
 #include "wordlist.h"
 
 #include <algorithm>
 #include <cstring>
+
+#if defined(__SSE2__) && !defined(ZELTA_NO_SIMD)
+#define ZELTA_SIMD 1
+#include <emmintrin.h>
+#endif
 
 #include "platform/platform.h"
 
@@ -14,25 +28,86 @@ constexpr char END_MARK = 0x1A;
 // A well-formed line as stored: LINE_LIMIT bytes read and the CR dropped.
 constexpr std::size_t STORED_LINE_MAX = LINE_LIMIT + 1;
 
-// A line as read, without its LF, and where each of its bytes lies in the
-// file: CRs dropped from inside a line leave gaps, so those lines are
-// copied out with an offset for every byte.
-struct Line {
-    const char* bytes = nullptr;
-    std::size_t size = 0;                   // bytes before the LF
-    std::size_t length = 0;                 // as read: size, and 1 for an LF
-    std::int64_t start = 0;                 // file offset of bytes[0]
-    const std::int64_t* offsets = nullptr;  // null: the bytes lie side by side from start
-    bool cut = false;                       // the line went on past LINE_LIMIT
-    char copy[LINE_LIMIT];
-    std::int64_t copy_offsets[LINE_LIMIT];
+// The first byte at or after `p` that ends a field. The buffer holds an LF
+// just past its data, so the search stops there at the latest.
+const char* find_field_end(const char* p)
+{
+#if ZELTA_SIMD
+    // Sixteen bytes at a time: this scan is most of the cost of reading a
+    // list, and the buffer has room for a load past its sentinel.
+    const __m128i comma = _mm_set1_epi8(DELIMITER), lf = _mm_set1_epi8('\n');
+    const __m128i cr = _mm_set1_epi8('\r'), mark = _mm_set1_epi8(END_MARK);
+    for (;; p += 16) {
+        __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
+        __m128i hits = _mm_or_si128(_mm_or_si128(_mm_cmpeq_epi8(bytes, comma), _mm_cmpeq_epi8(bytes, lf)),
+                                    _mm_or_si128(_mm_cmpeq_epi8(bytes, cr), _mm_cmpeq_epi8(bytes, mark)));
+        if (int mask = _mm_movemask_epi8(hits))
+            return p + __builtin_ctz(static_cast<unsigned>(mask));
+    }
+#else
+    while (*p != DELIMITER && *p != '\n' && *p != '\r' && *p != END_MARK)
+        ++p;
+    return p;
+#endif
+}
 
-    std::int64_t offset_of(std::size_t i) const { return offsets ? offsets[i] : start + static_cast<std::int64_t>(i); }
-};
+// Copies `capacity` bytes whatever the field's length, then ends the field
+// with a NUL: a copy of fixed size compiles to a few moves, where one of
+// varying size becomes a string instruction that is slow to start. Every
+// place a line lies in has room past it for the bytes copied over.
+template <std::size_t capacity>
+void copy_field(char (&target)[capacity + 1], std::uint8_t& target_size, const char* field, std::size_t size)
+{
+    std::memcpy(target, field, capacity);
+    target_size = static_cast<std::uint8_t>(std::min(size, capacity));
+    target[target_size] = '\0';
+}
 
-struct Field {
-    std::size_t begin = 0;
-    std::size_t end = 0;
+void clear_field(char* target, std::uint8_t& target_size)
+{
+    target[0] = '\0';
+    target_size = 0;
+}
+
+// Splits a line into the entry field by field, as the fields are found.
+struct Splitter {
+    WordEntry& entry;
+    int fields;                    // how many to copy into the entry
+    int count = 0;                 // fields found so far, up to ALL_FIELDS
+    std::size_t status_begin = 0;  // the third field, as an index into the line
+    std::size_t status_size = 0;
+
+    void add(const char* line, std::size_t begin, std::size_t end)
+    {
+        switch (count) {
+        case 0:
+            copy_field<NUMBER_CAPACITY>(entry.number, entry.number_size, line + begin, end - begin);
+            break;
+        case 1:
+            copy_field<WORD_CAPACITY>(entry.word, entry.word_size, line + begin, end - begin);
+            break;
+        case 2:
+            if (fields == ALL_FIELDS)
+                copy_field<STATUS_CAPACITY>(entry.status, entry.status_size, line + begin, end - begin);
+            status_begin = begin;
+            status_size = end - begin;
+            break;
+        default:
+            return;
+        }
+        ++count;
+    }
+
+    // The fields the line lacked are empty, as is the status when not asked for.
+    void finish()
+    {
+        if (count < 1)
+            clear_field(entry.number, entry.number_size);
+        if (count < 2)
+            clear_field(entry.word, entry.word_size);
+        if (count < 3 || fields != ALL_FIELDS)
+            clear_field(entry.status, entry.status_size);
+    }
 };
 
 std::size_t buffered(const ListFile& file)
@@ -52,7 +127,8 @@ void stop_reading(ListFile& file)
     file.pos = file.len;
 }
 
-// Reads until `want` bytes are buffered or the file has no more.
+// Reads until `want` bytes are buffered or the file has no more, and puts
+// the sentinel LF after them.
 void fill(ListFile& file, std::size_t want)
 {
     while (buffered(file) < want && !file.stopped) {
@@ -62,16 +138,17 @@ void fill(ListFile& file, std::size_t want)
         file.pos = 0;
         file.len = rest;
         std::size_t ask = std::min(file.wrote ? REREAD_CHUNK : file.read_size, file.read_size);
-        ask = std::min(ask, file.buffer.size() - rest);
+        ask = std::min(ask, LIST_CHUNK - rest);
         file.wrote = false;
         std::int64_t n =
             read_at(file.fd, file.buffer.data() + rest, ask, file.buffer_offset + static_cast<std::int64_t>(rest));
         if (n < 0)
             file.stopped = true;  // what came before the error is still read
         if (n <= 0)
-            return;
+            break;
         file.len += static_cast<std::size_t>(n);
     }
+    file.buffer[file.len] = '\n';
 }
 
 // The next raw byte, or -1 at the end of the list.
@@ -96,32 +173,94 @@ void skip_line_rest(ListFile& file)
     }
 }
 
-// A well-formed line lies whole in the buffer with no CR but the one before
-// its LF and no 0x1A: it is used where it lies.
-bool take_plain_line(ListFile& file, Line& line)
+#if ZELTA_SIMD
+std::uint32_t mask_of(__m128i bytes, char c)
+{
+    return static_cast<std::uint32_t>(_mm_movemask_epi8(_mm_cmpeq_epi8(bytes, _mm_set1_epi8(c))));
+}
+
+// Where the bytes 0x00 to 0x1F are: CR, LF and 0x1A among them.
+std::uint32_t control_mask(__m128i bytes)
+{
+    __m128i low = _mm_min_epu8(bytes, _mm_set1_epi8(0x1F));
+    return static_cast<std::uint32_t>(_mm_movemask_epi8(_mm_cmpeq_epi8(low, bytes)));
+}
+
+// The usual line: "number,word,status", CR LF, within 32 bytes, with no
+// field empty and no control byte but its CR LF. It is told at one look
+// from where the commas and the control bytes of its first 32 bytes are.
+// False, having taken nothing, for any other line.
+bool read_short_line(ListFile& file, WordEntry& entry, int fields, LineRead& read)
 {
     const char* start = file.buffer.data() + file.pos;
-    std::size_t window = std::min(buffered(file), STORED_LINE_MAX);
-    auto lf = static_cast<const char*>(std::memchr(start, '\n', window));
-    if (lf == nullptr)
+    __m128i low = _mm_loadu_si128(reinterpret_cast<const __m128i*>(start));
+    __m128i high = _mm_loadu_si128(reinterpret_cast<const __m128i*>(start + 16));
+    std::uint32_t controls = control_mask(low) | control_mask(high) << 16;
+    if (controls == 0)
         return false;
-    const char* end = (lf > start && lf[-1] == '\r') ? lf - 1 : lf;
-    auto size = static_cast<std::size_t>(end - start);
-    if (size + 1 > LINE_LIMIT || std::memchr(start, '\r', size) || std::memchr(start, END_MARK, size))
+    auto cr = static_cast<unsigned>(__builtin_ctz(controls));
+    if (start[cr] != '\r' || start[cr + 1] != '\n' || cr + 1 >= buffered(file))
         return false;
-    line.bytes = start;
-    line.size = size;
-    line.length = size + 1;
-    line.start = position(file);
-    file.pos += static_cast<std::size_t>(lf + 1 - start);
+    std::uint32_t commas = (mask_of(low, DELIMITER) | mask_of(high, DELIMITER) << 16) & ((1u << cr) - 1);
+    std::uint32_t later = commas & (commas - 1);
+    if (later == 0 || (later & (later - 1)) != 0)
+        return false;  // not two commas
+    auto first = static_cast<unsigned>(__builtin_ctz(commas));
+    auto second = static_cast<unsigned>(__builtin_ctz(later));
+    if (first == 0 || second == first + 1 || cr == second + 1)
+        return false;  // an empty field
+    copy_field<NUMBER_CAPACITY>(entry.number, entry.number_size, start, first);
+    copy_field<WORD_CAPACITY>(entry.word, entry.word_size, start + first + 1, second - first - 1);
+    if (fields == ALL_FIELDS)
+        copy_field<STATUS_CAPACITY>(entry.status, entry.status_size, start + second + 1, cr - second - 1);
+    else
+        clear_field(entry.status, entry.status_size);
+    read.length = cr + 1;
+    if (cr - second - 1 == STATUS_WIDTH)
+        read.status_offset = position(file) + second + 1;
+    file.pos += cr + 2;
+    return true;
+}
+#endif
+
+// A well-formed line lies whole in the buffer with no CR but the one before
+// its LF and no 0x1A: it is split where it lies, in one pass. False, having
+// taken nothing, for any other line.
+bool read_plain_line(ListFile& file, Splitter& split, LineRead& read)
+{
+    const char* start = file.buffer.data() + file.pos;
+    const char* end = file.buffer.data() + file.len;
+    const char* p = start;
+    for (const char* field = start;; field = p + 1) {
+        p = find_field_end(field);
+        if (p != field)
+            split.add(start, static_cast<std::size_t>(field - start), static_cast<std::size_t>(p - start));
+        if (*p != DELIMITER)
+            break;
+    }
+    auto size = static_cast<std::size_t>(p - start);
+    if (*p == '\r')
+        ++p;
+    if (*p != '\n' || p == end || size + 1 > LINE_LIMIT)
+        return false;
+    split.finish();
+    read.length = size + 1;
+    if (split.count == ALL_FIELDS && split.status_size == STATUS_WIDTH)
+        read.status_offset = position(file) + static_cast<std::int64_t>(split.status_begin);
+    file.pos += static_cast<std::size_t>(p + 1 - start);
     return true;
 }
 
-// Any other line: byte by byte, dropping CRs, stopping at 0x1A and at the limit.
-void take_line_bytewise(ListFile& file, Line& line)
+// Any other line: taken byte by byte, dropping CRs and stopping at 0x1A and
+// at the limit, with the file offset of every byte kept; then split.
+LineRead read_line_bytewise(ListFile& file, Splitter& split)
 {
-    line.bytes = line.copy;
-    line.offsets = line.copy_offsets;
+    // Room past the line for a field copied at its full capacity.
+    char line[LINE_LIMIT + WORD_CAPACITY];
+    std::int64_t offsets[LINE_LIMIT];
+    std::size_t size = 0;
+    bool cut = false;
+    LineRead read;
     for (;;) {
         std::int64_t offset = position(file);
         int c = next_byte(file);
@@ -133,44 +272,36 @@ void take_line_bytewise(ListFile& file, Line& line)
         }
         if (c == '\r')
             continue;
-        if (c == '\n') {
-            ++line.length;
+        ++read.length;
+        if (c == '\n')
             break;
-        }
-        line.copy[line.size] = static_cast<char>(c);
-        line.copy_offsets[line.size] = offset;
-        ++line.size;
-        ++line.length;
-        if (line.size == LINE_LIMIT) {
-            line.cut = true;
+        line[size] = static_cast<char>(c);
+        offsets[size] = offset;
+        if (++size == LINE_LIMIT) {
+            cut = true;
             skip_line_rest(file);
             break;
         }
     }
-}
 
-bool take_line(ListFile& file, Line& line)
-{
-    fill(file, STORED_LINE_MAX);
-    if (take_plain_line(file, line))
-        return true;
-    take_line_bytewise(file, line);
-    return line.length > 0;
-}
-
-void copy_field(char* target, std::size_t capacity, const Line& line, Field field)
-{
-    std::size_t n = std::min(field.end - field.begin, capacity);
-    std::memcpy(target, line.bytes + field.begin, n);
-    target[n] = '\0';
-}
-
-// The status can be rewritten in place only where it is exactly two bytes
-// lying side by side, and known to end where it seems to.
-bool status_rewritable(const Line& line, Field status)
-{
-    return status.end - status.begin == STATUS_WIDTH &&
-           line.offset_of(status.end - 1) == line.offset_of(status.begin) + 1 && !(line.cut && status.end == line.size);
+    split.count = 0;
+    for (std::size_t i = 0; i < size;) {
+        std::size_t begin = i;
+        while (i < size && line[i] != DELIMITER)
+            ++i;
+        if (i != begin)
+            split.add(line, begin, i);
+        ++i;
+    }
+    split.finish();
+    // Rewritable only where the status is two bytes side by side in the
+    // file, and known to end where it seems to.
+    std::size_t first = split.status_begin;
+    std::size_t last = first + 1;
+    if (split.count == ALL_FIELDS && split.status_size == STATUS_WIDTH && offsets[last] == offsets[first] + 1 &&
+        !(cut && last + 1 == size))
+        read.status_offset = offsets[first];
+    return read;
 }
 
 }  // namespace
@@ -212,31 +343,19 @@ void close_list(ListFile& file)
 
 std::optional<LineRead> read_entry(ListFile& file, WordEntry& entry, int fields)
 {
-    Line line;
-    if (!take_line(file, line))
-        return std::nullopt;
-
-    Field found[ALL_FIELDS];
-    int count = 0;
-    for (std::size_t i = 0; count < ALL_FIELDS; ++count) {
-        while (i < line.size && line.bytes[i] == DELIMITER)
-            ++i;
-        if (i == line.size)
-            break;
-        auto comma = static_cast<const char*>(std::memchr(line.bytes + i, DELIMITER, line.size - i));
-        std::size_t end = comma ? static_cast<std::size_t>(comma - line.bytes) : line.size;
-        found[count] = {i, end};
-        i = end;
-    }
-
-    copy_field(entry.number, NUMBER_CAPACITY, line, found[0]);
-    copy_field(entry.word, WORD_CAPACITY, line, found[1]);
-    copy_field(entry.status, STATUS_CAPACITY, line, fields == ALL_FIELDS ? found[2] : Field{});
-
+    if (buffered(file) < STORED_LINE_MAX)
+        fill(file, STORED_LINE_MAX);
     LineRead read;
-    read.length = line.length;
-    if (count == ALL_FIELDS && status_rewritable(line, found[2]))
-        read.status_offset = line.offset_of(found[2].begin);
+#if ZELTA_SIMD
+    if (read_short_line(file, entry, fields, read))
+        return read;
+#endif
+    Splitter split{entry, fields};
+    if (read_plain_line(file, split, read))
+        return read;
+    read = read_line_bytewise(file, split);
+    if (read.length == 0)
+        return std::nullopt;
     return read;
 }
 

@@ -33,10 +33,15 @@ inline constexpr int NUMBER_AND_WORD = 2;
 inline constexpr int ALL_FIELDS = 3;
 
 // One line of a list. Fields longer than their capacity are cut to it.
+// Each is NUL-terminated, and its size is kept beside it so that the
+// displays need not count it again for every line.
 struct WordEntry {
     char number[NUMBER_CAPACITY + 1] = {};  // the entry's number within the list
     char word[WORD_CAPACITY + 1] = {};      // what the learner is shown
     char status[STATUS_CAPACITY + 1] = {};  // "OK" or "NO"; only its first byte is tested
+    std::uint8_t number_size = 0;
+    std::uint8_t word_size = 0;
+    std::uint8_t status_size = 0;
 };
 
 bool is_list_number(int number);
@@ -60,7 +65,9 @@ struct ListFile {
     std::size_t pos = 0;                 // next unread byte of buffer
     std::size_t len = 0;                 // bytes held in buffer
     std::size_t read_size = LIST_CHUNK;  // the most one read asks for
-    std::array<char, LIST_CHUNK> buffer;
+    // Room past the data for the LF that stops every scan, a sixteen-byte
+    // load just before it, and a field copied at its full capacity.
+    std::array<char, LIST_CHUNK + 128> buffer = {'\n'};
 
     ListFile() = default;
     ListFile(const ListFile&) = delete;

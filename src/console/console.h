@@ -49,7 +49,32 @@ bool await_reply(Console& con);
 // and dropped whatever its length. Nothing when await_reply fails.
 std::optional<unsigned char> read_token(Console& con);
 
+bool flush_output(Console& con);
+
 void write_text(Console& con, std::string_view text);
+// For writers that format straight into the output buffer: room for at
+// least `size` bytes (at most CONSOLE_BUFFER_SIZE), or null once output
+// has failed. output_commit then takes the `used` bytes written there;
+// output_commit_lines likewise, for bytes that are none or end in a line
+// break, and without a branch, for a writer that keeps lines at random.
+inline char* output_space(Console& con, std::size_t size)
+{
+    if (con.output_buffer.size() - con.output_len < size)
+        flush_output(con);
+    return con.output_failed ? nullptr : con.output_buffer.data() + con.output_len;
+}
+inline void output_commit(Console& con, std::size_t used)
+{
+    if (used == 0)
+        return;
+    con.output_len += used;
+    con.at_line_start = con.output_buffer[con.output_len - 1] == '\n';
+}
+inline void output_commit_lines(Console& con, std::size_t used)
+{
+    con.output_len += used;
+    con.at_line_start |= used != 0;
+}
 // Writes a NUL-terminated field right-aligned in `width` columns, as "%*s".
 void write_padded(Console& con, const char* field, std::size_t width);
 void write_integer(Console& con, long long value);

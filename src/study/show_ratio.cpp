@@ -32,10 +32,10 @@ void show_ratio(Console& con, const std::string& path, WordEntry& entry)
     long long remembered = 0;
     long long not_remembered = 0;  // every status but one beginning with "O"
     while (read_entry(file, entry, ALL_FIELDS)) {
-        if (entry.status[0] == REMEMBERED[0])
-            ++remembered;
-        else
-            ++not_remembered;
+        // Counted without a branch: statuses follow no pattern to predict.
+        bool is_remembered = entry.status[0] == REMEMBERED[0];
+        remembered += is_remembered;
+        not_remembered += !is_remembered;
     }
     write_rule(con, RATIO_RULE_WIDTH);
     write_text(con, "\n");

@@ -51,7 +51,7 @@ void run_word_test(Console& con, const std::string& path, WordEntry& entry)
     // Always from the first line, whatever the statuses say.
     while (std::optional<LineRead> line = read_entry(file, entry, NUMBER_AND_WORD)) {
         write_text(con, "\n");
-        write_entry(con, entry);
+        write_entry(con, entry, false);
         if (!ask_status(con, file, *line))
             break;
     }

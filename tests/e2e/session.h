@@ -6,6 +6,8 @@
 #include <filesystem>
 #include <string>
 #include <string_view>
+#include <unistd.h>
+#include <vector>
 
 #include <gtest/gtest.h>
 
@@ -36,6 +38,8 @@ inline const std::string TEST_INVALID = "入力ミスです。\n";
 inline const std::string TEST_NOT_OPENED = "ファイルが開きません。";
 inline const std::string TEST_END = std::string("\n") + "単語テストを終了します。\n\n";
 inline const std::string ANSWER_NOT_SAVED = "この行は形式が正しくないため、答えを保存できませんでした。\n";
+inline const std::string ANSWER_WRITE_FAILED = "ファイルに書き込めないため、答えを保存できませんでした。\n";
+inline const std::string OUTPUT_FAILED = "zelta: 標準出力に書き込めません。\n";
 
 // An entry as the test shows it, after the empty line before each one.
 inline std::string asked(const std::string& number, const std::string& word)
@@ -88,12 +92,27 @@ class Session : public testing::Test {
     void put_list(int number, std::string_view bytes) { write_file(list_file(number), bytes); }
     std::string list(int number) const { return read_file(list_file(number)); }
 
-    // Runs a session and expects it to end by itself, with no signal.
-    RunResult run(std::string_view input)
+    // Runs a session and expects it to end by itself, with no signal and
+    // nothing on standard error (where a sanitizer would report).
+    RunResult run(std::string_view input, const RunSetup& setup = {})
     {
-        RunResult result = run_program({ZELTA_PROGRAM}, dir_.path(), input);
+        RunResult result = run_program({ZELTA_PROGRAM}, dir_.path(), input, setup);
         EXPECT_FALSE(result.timed_out);
         EXPECT_EQ(result.signal, 0);
+        EXPECT_EQ(result.errors, "");
+        return result;
+    }
+
+    // Runs a session as an ordinary user: root may read and write any file,
+    // so a list's permissions hold only for someone else.
+    RunResult run_unprivileged(std::string_view input)
+    {
+        std::filesystem::permissions(dir_.path(), std::filesystem::perms::all);
+        std::vector<std::string> command = {ZELTA_PROGRAM};
+        if (::geteuid() == 0)
+            command = {"setpriv", "--reuid=65534", "--regid=65534", "--clear-groups", ZELTA_PROGRAM};
+        RunResult result = run_program(command, dir_.path(), input);
+        EXPECT_EQ(result.errors, "");
         return result;
     }
 

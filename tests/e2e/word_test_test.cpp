@@ -77,12 +77,7 @@ TEST_F(WordTest, ListThatCannotBeWrittenCannotBeTested)
     const std::string lines = "1,a,NO\r\n";
     put_list(7, lines);
     fs::permissions(list_file(7), fs::perms::owner_read | fs::perms::group_read | fs::perms::others_read);
-    // Root may write anything, so the session runs as nobody.
-    fs::permissions(dir_.path(), fs::perms::all);
-    std::vector<std::string> command = {ZELTA_PROGRAM};
-    if (::geteuid() == 0)
-        command = {"setpriv", "--reuid=65534", "--regid=65534", "--clear-groups", ZELTA_PROGRAM};
-    RunResult result = run_program(command, dir_.path(), "T 7 e x");
+    RunResult result = run_unprivileged("T 7 e x");
     EXPECT_TRUE(same_bytes(AT_MENU + TEST_PROMPT + TEST_NOT_OPENED + TEST_START + TEST_END + AT_MENU + EXIT_PROMPT,
                            result.output));
     EXPECT_EQ(list(7), lines);

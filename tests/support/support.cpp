@@ -6,8 +6,10 @@
 #include <cstdlib>
 #include <fcntl.h>
 #include <fstream>
+#include <poll.h>
 #include <signal.h>
 #include <sstream>
+#include <sys/resource.h>
 #include <sys/wait.h>
 #include <thread>
 #include <unistd.h>
@@ -48,45 +50,87 @@ std::string rule(std::size_t width)
     return std::string(width, '-') + "\n";
 }
 
+static void exec_command(const std::vector<std::string>& command)
+{
+    std::vector<char*> argv;
+    for (const std::string& arg : command)
+        argv.push_back(const_cast<char*>(arg.c_str()));
+    argv.push_back(nullptr);
+    ::execvp(argv[0], argv.data());
+    ::_exit(127);
+}
+
+// Reads what is there on `fd` into `bytes`; false once it is at its end.
+static bool drain(int fd, std::string& bytes)
+{
+    char buffer[65536];
+    ssize_t n = ::read(fd, buffer, sizeof buffer);
+    if (n > 0)
+        bytes.append(buffer, static_cast<std::size_t>(n));
+    return n > 0 || (n < 0 && errno == EINTR);
+}
+
 RunResult run_program(const std::vector<std::string>& command, const fs::path& dir, std::string_view input,
-                      int timeout_seconds)
+                      const RunSetup& setup)
 {
     TempDir io;
     fs::path in_path = io.path() / "stdin";
-    fs::path out_path = io.path() / "stdout";
     write_file(in_path, input);
+    // Pipes, not files, for what the program writes: a limit on file sizes
+    // must hold for the lists alone.
+    int out[2], err[2];
+    if (::pipe(out) != 0 || ::pipe(err) != 0)
+        throw std::runtime_error("pipe failed");
 
     pid_t pid = ::fork();
     if (pid == 0) {
         int in = ::open(in_path.c_str(), O_RDONLY);
-        int out = ::open(out_path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
-        if (in < 0 || out < 0 || ::dup2(in, 0) < 0 || ::dup2(out, 1) < 0 || ::chdir(dir.c_str()) != 0)
+        int to = setup.output_path.empty() ? out[1] : ::open(setup.output_path.c_str(), O_WRONLY);
+        if (in < 0 || to < 0 || ::dup2(in, 0) < 0 || ::dup2(to, 1) < 0 || ::dup2(err[1], 2) < 0 ||
+            ::chdir(dir.c_str()) != 0)
             ::_exit(127);
-        std::vector<char*> argv;
-        for (const std::string& arg : command)
-            argv.push_back(const_cast<char*>(arg.c_str()));
-        argv.push_back(nullptr);
-        ::execvp(argv[0], argv.data());
-        ::_exit(127);
+        for (int fd : {in, to, out[0], out[1], err[0], err[1]})
+            if (fd > 2)
+                ::close(fd);
+        if (setup.close_input)
+            ::close(0);
+        if (setup.close_output)
+            ::close(1);
+        if (setup.file_size_limit >= 0) {
+            auto bytes = static_cast<rlim_t>(setup.file_size_limit);
+            struct rlimit limit = {bytes, bytes};
+            ::setrlimit(RLIMIT_FSIZE, &limit);
+            ::signal(SIGXFSZ, SIG_IGN);
+        }
+        exec_command(command);
     }
+    ::close(out[1]);
+    ::close(err[1]);
 
     RunResult result;
-    auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(timeout_seconds);
-    int status = 0;
-    while (::waitpid(pid, &status, WNOHANG) == 0) {
+    auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(setup.timeout_seconds);
+    bool out_open = true, err_open = true;
+    while (out_open || err_open) {
+        struct pollfd fds[2] = {{out_open ? out[0] : -1, POLLIN, 0}, {err_open ? err[0] : -1, POLLIN, 0}};
+        ::poll(fds, 2, 10);
+        if (fds[0].revents)
+            out_open = drain(out[0], result.output);
+        if (fds[1].revents)
+            err_open = drain(err[0], result.errors);
         if (std::chrono::steady_clock::now() > deadline) {
             ::kill(pid, SIGKILL);
-            ::waitpid(pid, &status, 0);
             result.timed_out = true;
             break;
         }
-        std::this_thread::sleep_for(std::chrono::milliseconds(1));
     }
+    ::close(out[0]);
+    ::close(err[0]);
+    int status = 0;
+    ::waitpid(pid, &status, 0);
     if (WIFEXITED(status))
         result.exit_status = WEXITSTATUS(status);
     if (WIFSIGNALED(status))
         result.signal = WTERMSIG(status);
-    result.output = read_file(out_path);
     return result;
 }
 
@@ -131,12 +175,7 @@ LiveProgram::LiveProgram(const std::vector<std::string>& command, const fs::path
         ::close(in[1]);
         ::close(out[0]);
         ::close(out[1]);
-        std::vector<char*> argv;
-        for (const std::string& arg : command)
-            argv.push_back(const_cast<char*>(arg.c_str()));
-        argv.push_back(nullptr);
-        ::execvp(argv[0], argv.data());
-        ::_exit(127);
+        exec_command(command);
     }
     ::close(in[0]);
     ::close(out[1]);

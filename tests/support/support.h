@@ -32,14 +32,24 @@ std::string rule(std::size_t width);
 
 struct RunResult {
     std::string output;      // standard output, byte for byte
+    std::string errors;      // standard error: a sanitizer's report would be here
     int exit_status = -1;    // when it exited
     int signal = 0;          // when a signal ended it
     bool timed_out = false;  // killed for taking too long
 };
 
+// How a run is set up, beyond its command, folder and input.
+struct RunSetup {
+    int timeout_seconds = 20;
+    std::string output_path;         // where standard output goes instead of being kept
+    bool close_input = false;        // start with standard input closed
+    bool close_output = false;       // start with standard output closed
+    long long file_size_limit = -1;  // RLIMIT_FSIZE, SIGXFSZ ignored: writes past it fail
+};
+
 // Runs `command` in `dir` with `input` as its standard input.
 RunResult run_program(const std::vector<std::string>& command, const std::filesystem::path& dir, std::string_view input,
-                      int timeout_seconds = 20);
+                      const RunSetup& setup = {});
 
 // The bytes compared, and on a difference both shown in hex from a little
 // before the first byte that differs.

@@ -1,0 +1,105 @@
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+#include <vector>
+
+#include "checks.h"
+#include "memory_file.h"
+#include "wordlist/wordlist.h"
+
+namespace {
+
+void require(bool ok, const char* what)
+{
+    if (!ok) {
+        std::fprintf(stderr, "list reader: %s\n", what);
+        std::abort();
+    }
+}
+
+struct Seen {
+    std::string number, word, status;
+    std::size_t length;
+    std::int64_t status_offset;
+    bool operator==(const Seen&) const = default;
+};
+
+template <std::size_t N> std::string field(const char (&text)[N], std::uint8_t size)
+{
+    require(size < N && text[size] == '\0', "a field overruns its capacity or lacks its NUL");
+    return std::string(text, size);
+}
+
+std::vector<Seen> read_all(const std::string& path, std::size_t read_size, int fields)
+{
+    ListFile file;
+    require(open_list(file, path, ListAccess::ReadOnly), "the list does not open");
+    file.read_size = read_size;
+    std::vector<Seen> seen;
+    WordEntry entry;
+    while (std::optional<LineRead> line = read_entry(file, entry, fields)) {
+        seen.push_back({field(entry.number, entry.number_size), field(entry.word, entry.word_size),
+                        field(entry.status, entry.status_size), line->length, line->status_offset});
+        require(line->length >= 1 && line->length <= LINE_LIMIT, "a line's length is out of bounds");
+    }
+    return seen;
+}
+
+bool ends_field(char c)
+{
+    return c == ',' || c == '\r' || c == '\n' || c == '\x1a';
+}
+
+}  // namespace
+
+void check_list_reader(const std::uint8_t* data, std::size_t size)
+{
+    const std::string bytes(reinterpret_cast<const char*>(data), size);
+    MemoryFile file(bytes);
+    const std::vector<Seen> whole = read_all(file.path(), LIST_CHUNK, ALL_FIELDS);
+    for (std::size_t read_size : {1, 2, 3, 5, 16, 101, 4099})
+        require(read_all(file.path(), read_size, ALL_FIELDS) == whole, "the entries depend on the size of reads");
+
+    std::vector<Seen> without_status = read_all(file.path(), LIST_CHUNK, NUMBER_AND_WORD);
+    require(without_status.size() == whole.size(), "the fields asked for change the number of entries");
+    for (std::size_t i = 0; i < whole.size(); ++i) {
+        Seen expected = whole[i];
+        expected.status.clear();
+        require(without_status[i] == expected, "the fields asked for change the entry");
+    }
+
+    for (const Seen& entry : whole) {
+        if (entry.status_offset == NO_STATUS_FIELD)
+            continue;
+        auto at = static_cast<std::size_t>(entry.status_offset);
+        require(at + STATUS_WIDTH <= size, "a status offset lies past the end");
+        require(bytes.compare(at, STATUS_WIDTH, entry.status) == 0, "a status offset points elsewhere");
+        require((at == 0 || ends_field(bytes[at - 1])) && (at + 2 == size || ends_field(bytes[at + 2])),
+                "a status offset is not a whole field");
+    }
+
+    // Answer every entry, alternately Y and N.
+    MemoryFile copy(bytes);
+    ListFile list;
+    require(open_list(list, copy.path(), ListAccess::ReadWrite), "the list does not open for writing");
+    WordEntry entry;
+    std::size_t i = 0;
+    while (std::optional<LineRead> line = read_entry(list, entry, NUMBER_AND_WORD)) {
+        require(i < whole.size(), "answering reads more entries");
+        require(field(entry.number, entry.number_size) == whole[i].number &&
+                    field(entry.word, entry.word_size) == whole[i].word,
+                "answering changes the entries read after it");
+        Rewrite result = rewrite_status(list, *line, i % 2 ? REMEMBERED : NOT_REMEMBERED);
+        require(result == (line->status_offset == NO_STATUS_FIELD ? Rewrite::NotThisLine : Rewrite::Saved),
+                "an answer is not saved where it could be");
+        ++i;
+    }
+    require(i == whole.size(), "answering reads fewer entries");
+
+    std::string expected = bytes;
+    for (std::size_t j = 0; j < whole.size(); ++j)
+        if (whole[j].status_offset != NO_STATUS_FIELD)
+            expected.replace(static_cast<std::size_t>(whole[j].status_offset), STATUS_WIDTH,
+                             j % 2 ? REMEMBERED : NOT_REMEMBERED);
+    require(copy.bytes() == expected, "answering changed more than the statuses");
+}

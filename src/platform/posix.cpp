@@ -1,3 +1,4 @@
+// The system calls on Linux and other POSIX systems.
 #include "platform.h"
 
 #include <cerrno>

@@ -32,7 +32,7 @@ TEST_F(Faults, FullStandardOutputEndsTheProgramBeforeAnyAnswer)
     put_list(1, lines_marked(3, 0));
     RunSetup setup;
     setup.output_path = "/dev/full";
-    RunResult result = run_program({ZELTA_PROGRAM}, dir_.path(), "T 1 y y y e x\n", setup);
+    RunResult result = run_any("T 1 y y y e x\n", setup);
     EXPECT_EQ(result.exit_status, 2);
     EXPECT_EQ(result.errors, OUTPUT_FAILED);
     EXPECT_EQ(list(1), lines_marked(3, 0));  // nobody saw a question, so nothing was answered
@@ -44,7 +44,7 @@ TEST_F(Faults, ClosedStandardOutputIsNeverAList)
     put_list(1, lines_marked(3, 0));
     RunSetup setup;
     setup.close_output = true;
-    RunResult result = run_program({ZELTA_PROGRAM}, dir_.path(), "T 1 y y y e x\n", setup);
+    RunResult result = run_any("T 1 y y y e x\n", setup);
     EXPECT_EQ(result.exit_status, 2);
     EXPECT_EQ(result.errors, OUTPUT_FAILED);
     EXPECT_EQ(list(1), lines_marked(3, 0));
@@ -78,6 +78,8 @@ std::vector<CommandCase> unopenable_list_cases()
 
 TEST_F(Faults, UnreadableListCannotBeOpened)
 {
+    if (!native_program())
+        GTEST_SKIP() << "runs the program as another user";
     put_list(1, lines_marked(3, 1));
     fs::permissions(list_file(1), fs::perms::none);
     for (const CommandCase& c : unopenable_list_cases()) {
@@ -101,7 +103,7 @@ TEST_F(Faults, FolderInPlaceOfAListCannotBeOpened)
 TEST_F(Faults, ListChangedBetweenCommandsIsReadAfresh)
 {
     put_list(1, lines_marked(3, 3));
-    LiveProgram program({ZELTA_PROGRAM}, dir_.path());
+    LiveProgram program = start();
     program.send("L 1\n");
     ASSERT_TRUE(program.wait_for(shown_list(1, "  1  w1\n  2  w2\n  3  w3\n") + AT_MENU));
     fs::remove(list_file(1));
@@ -145,7 +147,7 @@ TEST_F(Faults, KilledAtRandomMomentsLosesNoAnswer)
         int kill_at = 1 + static_cast<int>(random() % LINES);  // the answer during which the kill comes
         SCOPED_TRACE("killed at answer " + std::to_string(kill_at));
         put_list(1, lines_marked(LINES, 0));
-        LiveProgram program({ZELTA_PROGRAM}, dir_.path());
+        LiveProgram program = start();
         program.send("T 1\n");
         ASSERT_TRUE(program.wait_for(asked("1", "w1")));
         for (int i = 1; i < kill_at; ++i) {

@@ -60,7 +60,7 @@ TEST_F(Menu, SeveralCommandsOnOneLine)
 TEST_F(Menu, PromptIsOnTheScreenWhileTheProgramWaits)
 {
     put_list(1, "1,one,OK\r\n");
-    LiveProgram program({ZELTA_PROGRAM}, dir_.path());
+    LiveProgram program = start();
     ASSERT_TRUE(program.wait_for(AT_MENU));
     program.send("L\n");
     ASSERT_TRUE(program.wait_for(LIST_PROMPT));

@@ -3,7 +3,9 @@
 // scratch folder of word lists.
 #pragma once
 
+#include <cstdlib>
 #include <filesystem>
+#include <sstream>
 #include <string>
 #include <string_view>
 #include <unistd.h>
@@ -83,6 +85,47 @@ inline std::string unremembered(const std::string& entries)
            rule(26) + "リストはここまでです。\n";
 }
 
+// The program the sessions run: the one just built, or another named by
+// ZELTA_TEST_PROGRAM, its words separated by blanks ("wine zelta.exe").
+inline std::vector<std::string> program()
+{
+    const char* named = std::getenv("ZELTA_TEST_PROGRAM");
+    if (named == nullptr)
+        return {ZELTA_PROGRAM};
+    std::vector<std::string> words;
+    std::istringstream in(named);
+    for (std::string word; in >> word;)
+        words.push_back(word);
+    return words;
+}
+
+// Whether that program writes each line break as CR LF (ZELTA_TEST_CRLF=1),
+// as a Windows build does; the sessions expect LF and convert.
+inline bool crlf_line_breaks()
+{
+    const char* crlf = std::getenv("ZELTA_TEST_CRLF");
+    return crlf != nullptr && std::string_view(crlf) == "1";
+}
+
+// Whether the sessions run the program just built. Some need what only a
+// POSIX process of its own gives: another user, closed descriptors,
+// resource limits, signals as they are.
+inline bool native_program()
+{
+    return std::getenv("ZELTA_TEST_PROGRAM") == nullptr;
+}
+
+inline RunResult with_lf(RunResult result)
+{
+    if (crlf_line_breaks()) {
+        EXPECT_TRUE(only_crlf_line_breaks(result.output));
+        EXPECT_TRUE(only_crlf_line_breaks(result.errors));
+    }
+    result.output = from_crlf(result.output, crlf_line_breaks());
+    result.errors = from_crlf(result.errors, crlf_line_breaks());
+    return result;
+}
+
 class Session : public testing::Test {
   protected:
     std::filesystem::path list_file(int number) const
@@ -92,11 +135,17 @@ class Session : public testing::Test {
     void put_list(int number, std::string_view bytes) { write_file(list_file(number), bytes); }
     std::string list(int number) const { return read_file(list_file(number)); }
 
+    // Runs a session, its output with LF for each line break.
+    RunResult run_any(std::string_view input, const RunSetup& setup = {})
+    {
+        return with_lf(run_program(program(), dir_.path(), input, setup));
+    }
+
     // Runs a session and expects it to end by itself, with no signal and
     // nothing on standard error (where a sanitizer would report).
     RunResult run(std::string_view input, const RunSetup& setup = {})
     {
-        RunResult result = run_program({ZELTA_PROGRAM}, dir_.path(), input, setup);
+        RunResult result = run_any(input, setup);
         EXPECT_FALSE(result.timed_out);
         EXPECT_EQ(result.signal, 0);
         EXPECT_EQ(result.errors, "");
@@ -107,14 +156,18 @@ class Session : public testing::Test {
     // so a list's permissions hold only for someone else.
     RunResult run_unprivileged(std::string_view input)
     {
+        EXPECT_TRUE(native_program()) << "another user cannot run it";
         std::filesystem::permissions(dir_.path(), std::filesystem::perms::all);
-        std::vector<std::string> command = {ZELTA_PROGRAM};
+        std::vector<std::string> command = program();
         if (::geteuid() == 0)
-            command = {"setpriv", "--reuid=65534", "--regid=65534", "--clear-groups", ZELTA_PROGRAM};
-        RunResult result = run_program(command, dir_.path(), input);
+            command.insert(command.begin(), {"setpriv", "--reuid=65534", "--regid=65534", "--clear-groups"});
+        RunResult result = with_lf(run_program(command, dir_.path(), input));
         EXPECT_EQ(result.errors, "");
         return result;
     }
+
+    // The program started with pipes, for sessions that watch it.
+    LiveProgram start() { return LiveProgram(program(), dir_.path(), crlf_line_breaks()); }
 
     // Expects the session to end with the learner's E and its exit prompt.
     void expect_session(std::string_view input, const std::string& between_menus)

@@ -74,6 +74,8 @@ TEST_F(WordTest, MissingListIsReportedAndNotCreated)
 
 TEST_F(WordTest, ListThatCannotBeWrittenCannotBeTested)
 {
+    if (!native_program())
+        GTEST_SKIP() << "runs the program as another user";
     const std::string lines = "1,a,NO\r\n";
     put_list(7, lines);
     fs::permissions(list_file(7), fs::perms::owner_read | fs::perms::group_read | fs::perms::others_read);
@@ -203,7 +205,7 @@ TEST_F(WordTest, KilledMidTestKeepsEveryAnswerGiven)
     for (int k : {0, 1, 2, 7, 11}) {
         SCOPED_TRACE(k);
         put_list(1, before);
-        LiveProgram program({ZELTA_PROGRAM}, dir_.path());
+        LiveProgram program = start();
         program.send("T 1\n");
         ASSERT_TRUE(program.wait_for(asked("1", "w1")));
         std::string expected;

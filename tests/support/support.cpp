@@ -134,6 +134,25 @@ RunResult run_program(const std::vector<std::string>& command, const fs::path& d
     return result;
 }
 
+testing::AssertionResult only_crlf_line_breaks(std::string_view bytes)
+{
+    for (std::size_t i = 0; i < bytes.size(); ++i) {
+        bool pair = bytes[i] == '\r' ? i + 1 < bytes.size() && bytes[i + 1] == '\n' : i > 0 && bytes[i - 1] == '\r';
+        if ((bytes[i] == '\r' || bytes[i] == '\n') && !pair)
+            return testing::AssertionFailure() << "a line break other than CR LF at byte " << i;
+    }
+    return testing::AssertionSuccess();
+}
+
+std::string from_crlf(std::string_view bytes, bool crlf)
+{
+    std::string lf(bytes);
+    if (crlf)
+        for (std::size_t at = 0; (at = lf.find("\r\n", at)) != std::string::npos; ++at)
+            lf.erase(at, 1);
+    return lf;
+}
+
 static std::string hex_window(std::string_view bytes, std::size_t from)
 {
     std::ostringstream out;
@@ -162,7 +181,7 @@ testing::AssertionResult same_bytes(std::string_view expected, std::string_view 
                                        << hex_window(actual, from);
 }
 
-LiveProgram::LiveProgram(const std::vector<std::string>& command, const fs::path& dir)
+LiveProgram::LiveProgram(const std::vector<std::string>& command, const fs::path& dir, bool crlf) : crlf_(crlf)
 {
     int in[2], out[2];
     if (::pipe(in) != 0 || ::pipe(out) != 0)
@@ -199,7 +218,7 @@ LiveProgram::~LiveProgram()
 bool LiveProgram::wait_for(std::string_view tail, int timeout_ms)
 {
     auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeout_ms);
-    while (!std::string_view(output_).ends_with(tail)) {
+    while (!std::string_view(output()).ends_with(tail)) {
         char buffer[4096];
         ssize_t n = ::read(from_program_, buffer, sizeof buffer);
         if (n > 0) {

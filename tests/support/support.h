@@ -51,6 +51,11 @@ struct RunSetup {
 RunResult run_program(const std::vector<std::string>& command, const std::filesystem::path& dir, std::string_view input,
                       const RunSetup& setup = {});
 
+// Every LF in `bytes` comes after a CR, and no CR stands alone.
+testing::AssertionResult only_crlf_line_breaks(std::string_view bytes);
+// `bytes` with each CR LF made LF, when `crlf`.
+std::string from_crlf(std::string_view bytes, bool crlf);
+
 // The bytes compared, and on a difference both shown in hex from a little
 // before the first byte that differs.
 testing::AssertionResult same_bytes(std::string_view expected, std::string_view actual);
@@ -59,7 +64,8 @@ testing::AssertionResult same_bytes(std::string_view expected, std::string_view 
 // sessions that must watch what it writes before they answer.
 class LiveProgram {
   public:
-    LiveProgram(const std::vector<std::string>& command, const std::filesystem::path& dir);
+    // With `crlf`, the program's CR LF line breaks are seen as LF.
+    LiveProgram(const std::vector<std::string>& command, const std::filesystem::path& dir, bool crlf = false);
     ~LiveProgram();
     LiveProgram(const LiveProgram&) = delete;
     LiveProgram& operator=(const LiveProgram&) = delete;
@@ -72,12 +78,13 @@ class LiveProgram {
     void kill(int signal);
     // Waits for the end and gives the exit status, or -1 after a signal.
     int wait();
-    const std::string& output() const { return output_; }
+    std::string output() const { return from_crlf(output_, crlf_); }
     pid_t pid() const { return pid_; }
 
   private:
     pid_t pid_ = -1;
     int to_program_ = -1;
     int from_program_ = -1;
+    bool crlf_ = false;
     std::string output_;
 };

@@ -1,0 +1,45 @@
+#!/bin/sh
+# Packs this build as a .deb, installs it into a scratch root with dpkg -x,
+# runs the installed zelta over a copy of its installed demo lists with a
+# scripted session (the same output and lists as the built program), and
+# renders its manual page with man -l, which must give no warning.
+#   deb_test.sh BUILD_DIR BUILT_PROGRAM
+set -eu
+build=$1
+built=$2
+fail() {
+    echo "deb_test: $*" >&2
+    exit 1
+}
+for tool in cpack dpkg-deb man; do
+    command -v "$tool" >/dev/null 2>&1 || { echo "deb_test: skipped, needs $tool"; exit 77; }
+done
+
+work=$(mktemp -d "${TMPDIR:-/tmp}/zelta-deb.XXXXXX")
+trap 'rm -rf "$work"' EXIT
+cpack --config "$build/CPackConfig.cmake" -G DEB -B "$work/package" >/dev/null
+dpkg-deb -x "$work"/package/zelta_*.deb "$work/root"
+root=$work/root
+
+for file in usr/bin/zelta usr/share/man/man1/zelta.1.gz usr/share/doc/zelta/README.md; do
+    [ -f "$root/$file" ] || fail "the package lacks /$file"
+done
+[ "$(ls "$root"/usr/share/zelta/zelta_list*.txt | wc -l)" -eq 8 ] || fail "the package lacks the eight demo lists"
+
+session='L 8 T 1 y n y e P 1 U 1 e x'
+for which in installed built; do
+    mkdir "$work/$which"
+    cp "$root"/usr/share/zelta/zelta_list*.txt "$work/$which/"
+done
+program="$root/usr/bin/zelta"
+(cd "$work/installed" && echo "$session" | "$program" >../installed.out) || fail "the installed program failed"
+(cd "$work/built" && echo "$session" | "$built" >../built.out) || fail "the built program failed"
+cmp -s "$work/installed.out" "$work/built.out" || fail "the installed program writes otherwise than the built one"
+diff -r "$work/installed" "$work/built" >/dev/null || fail "the installed program leaves other lists"
+cmp -s "$work/installed/zelta_list1.txt" "$root/usr/share/zelta/zelta_list1.txt" && fail "the test wrote no answer"
+
+LC_ALL=C.UTF-8 MANWIDTH=80 man --warnings -l "$root/usr/share/man/man1/zelta.1.gz" >"$work/man.txt" 2>"$work/man.err"
+[ -s "$work/man.err" ] && fail "man -l warns: $(cat "$work/man.err")"
+grep -q 'HOW ANSWERS ARE SAVED' "$work/man.txt" || fail "the manual page does not render"
+grep -q '/usr/share/zelta/zelta_list' "$work/man.txt" || fail "the manual page misplaces the demo lists"
+echo "deb_test: $(ls "$work"/package/zelta_*.deb | xargs basename) installs, runs and shows its manual page"

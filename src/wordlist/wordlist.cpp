@@ -10,6 +10,7 @@
 #include "wordlist.h"
 
 #include <algorithm>
+#include <bit>
 #include <cstring>
 
 #if defined(__SSE2__) && !defined(ZELTA_NO_SIMD)
@@ -51,16 +52,43 @@ const char* find_field_end(const char* p)
 #endif
 }
 
-// Copies `capacity` bytes whatever the field's length, then ends the field
-// with a NUL: a copy of fixed size compiles to a few moves, where one of
-// varying size becomes a string instruction that is slow to start. Every
-// place a line lies in has room past it for the bytes copied over.
+// Copies a field into its place in the entry, cut to its capacity, and
+// ends it with a NUL. Bytes past the field are copied too, so that the
+// copy is a few moves of fixed size (every place a line lies in has room
+// for them); and the place is written in stores as wide as the reads that
+// show it, for a narrow store inside a wide read stalls the processor
+// until the store is done.
 template <std::size_t capacity>
 void copy_field(char (&target)[capacity + 1], std::uint8_t& target_size, const char* field, std::size_t size)
 {
-    std::memcpy(target, field, capacity);
-    target_size = static_cast<std::uint8_t>(std::min(size, capacity));
-    target[target_size] = '\0';
+    constexpr std::size_t place = capacity + 1;
+    size = std::min(size, capacity);
+    target_size = static_cast<std::uint8_t>(size);
+    if constexpr (place == sizeof(std::uint32_t)) {
+        // One four-byte store, the NUL and what follows it zeroed.
+        std::uint32_t bytes;
+        std::memcpy(&bytes, field, place);
+        std::uint32_t all = ~std::uint32_t{0};
+        if constexpr (std::endian::native == std::endian::little)
+            bytes &= size == 0 ? 0 : all >> (8 * (place - size));
+        else
+            bytes &= ~(all >> (8 * size));
+        std::memcpy(target, &bytes, place);
+    } else {
+        std::memcpy(target, field, place);
+#if ZELTA_SIMD
+        // The sixteen bytes that hold the NUL are stored again whole, the
+        // NUL and what follows it zeroed.
+        static_assert(place % 16 == 0);
+        std::size_t chunk = size & ~std::size_t{15};
+        __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(field + chunk));
+        __m128i index = _mm_setr_epi8(0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15);
+        __m128i kept = _mm_cmplt_epi8(index, _mm_set1_epi8(static_cast<char>(size - chunk)));
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(target + chunk), _mm_and_si128(bytes, kept));
+#else
+        target[size] = '\0';
+#endif
+    }
 }
 
 void clear_field(char* target, std::uint8_t& target_size)

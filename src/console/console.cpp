@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <charconv>
 #include <cstring>
+#include <string>
 
 #include "platform/platform.h"
 
@@ -15,7 +16,7 @@ void open_console(Console& con)
     con.output_failed = closed.output;
 }
 
-bool is_space(int byte)
+static bool is_space(int byte)
 {
     return byte == ' ' || (byte >= '\t' && byte <= '\r');
 }
@@ -104,25 +105,6 @@ void write_text(Console& con, std::string_view text)
     con.at_line_start = text.back() == '\n';
 }
 
-static void write_repeated(Console& con, char byte, std::size_t count)
-{
-    char run[64];
-    std::memset(run, byte, sizeof run);
-    while (count > 0) {
-        std::size_t n = std::min(count, sizeof run);
-        write_text(con, std::string_view(run, n));
-        count -= n;
-    }
-}
-
-void write_padded(Console& con, const char* field, std::size_t width)
-{
-    std::size_t length = std::strlen(field);
-    if (length < width)
-        write_repeated(con, ' ', width - length);
-    write_text(con, std::string_view(field, length));
-}
-
 void write_integer(Console& con, long long value)
 {
     char digits[24];
@@ -132,7 +114,7 @@ void write_integer(Console& con, long long value)
 
 void write_rule(Console& con, std::size_t width)
 {
-    write_repeated(con, '-', width);
+    write_text(con, std::string(width, '-'));
     write_text(con, "\n");
 }
 

@@ -28,10 +28,9 @@ struct Console {
 // Sets up a console on the process's standard input and output.
 void open_console(Console& con);
 
-// True for the bytes that separate tokens: tab, line feed, vertical tab,
-// form feed, carriage return and blank. Bytes 0x80 and above never are, so
-// a token may hold code page 932 text.
-bool is_space(int byte);
+// Input. White space, which separates tokens, is tab, line feed, vertical
+// tab, form feed, carriage return and blank; bytes 0x80 and above never
+// are, so a token may hold code page 932 text.
 
 // The next input byte without taking it, or END_OF_INPUT. Pending output is
 // flushed before any read that might wait, so a prompt is on the screen
@@ -50,8 +49,10 @@ bool await_reply(Console& con);
 // and dropped whatever its length. Nothing when await_reply fails.
 std::optional<unsigned char> read_token(Console& con);
 
-bool flush_output(Console& con);
+// Output, through one buffer that is flushed before input is read.
 
+// False if any output was lost, now or earlier.
+bool flush_output(Console& con);
 void write_text(Console& con, std::string_view text);
 // For writers that format straight into the output buffer: room for at
 // least `size` bytes (at most CONSOLE_BUFFER_SIZE), or null once output
@@ -76,12 +77,8 @@ inline void output_commit_lines(Console& con, std::size_t used)
     con.output_len += used;
     con.at_line_start |= used != 0;
 }
-// Writes a NUL-terminated field right-aligned in `width` columns, as "%*s".
-void write_padded(Console& con, const char* field, std::size_t width);
 void write_integer(Console& con, long long value);
 // A horizontal rule: `width` hyphens and a line break.
 void write_rule(Console& con, std::size_t width);
 // Ends the current output line unless it is already ended.
 void end_line(Console& con);
-// False if any output was lost, now or earlier.
-bool flush_output(Console& con);

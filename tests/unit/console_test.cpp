@@ -106,18 +106,16 @@ TEST(NumberTest, NothingAtTheEndOfInput)
     }
 }
 
-TEST(ConsoleOutput, PaddedFieldsAndRules)
+TEST(ConsoleOutput, RulesAndIntegers)
 {
     ScriptedConsole script("");
     Console& con = script.con();
-    write_padded(con, "1", 2);
-    write_padded(con, "12", 2);
-    write_padded(con, "123", 2);
-    write_padded(con, "", 2);
-    write_text(con, "|");
     write_rule(con, 3);
+    write_rule(con, 0);
+    write_rule(con, 250);
     write_integer(con, -42);
-    EXPECT_EQ(script.output(), " 112123  |---\n-42");
+    write_integer(con, 9223372036854775807);
+    EXPECT_EQ(script.output(), "---\n\n" + std::string(250, '-') + "\n-429223372036854775807");
 }
 
 TEST(ConsoleOutput, EndLineOnlyWhenALineIsOpen)

@@ -107,16 +107,21 @@ struct Splitter {
 
     void add(const char* line, std::size_t begin, std::size_t end)
     {
+        // The entry holds a field up to its first NUL, as a C string does;
+        // the file's field goes on past it.
+        const char* field = line + begin;
+        auto nul = static_cast<const char*>(std::memchr(field, '\0', end - begin));
+        std::size_t size = nul ? static_cast<std::size_t>(nul - field) : end - begin;
         switch (count) {
         case 0:
-            copy_field<NUMBER_CAPACITY>(entry.number, entry.number_size, line + begin, end - begin);
+            copy_field<NUMBER_CAPACITY>(entry.number, entry.number_size, field, size);
             break;
         case 1:
-            copy_field<WORD_CAPACITY>(entry.word, entry.word_size, line + begin, end - begin);
+            copy_field<WORD_CAPACITY>(entry.word, entry.word_size, field, size);
             break;
         case 2:
             if (fields == ALL_FIELDS)
-                copy_field<STATUS_CAPACITY>(entry.status, entry.status_size, line + begin, end - begin);
+                copy_field<STATUS_CAPACITY>(entry.status, entry.status_size, field, size);
             status_begin = begin;
             status_size = end - begin;
             break;
@@ -215,7 +220,7 @@ std::uint32_t control_mask(__m128i bytes)
 }
 
 // The usual line: "number,word,status", CR LF, within 32 bytes, with no
-// field empty and no control byte but its CR LF. It is told at one look
+// field empty and no control byte (NUL among them) but its CR LF. It is told at one look
 // from where the commas and the control bytes of its first 32 bytes are.
 // False, having taken nothing, for any other line.
 bool read_short_line(ListFile& file, WordEntry& entry, int fields, LineRead& read)

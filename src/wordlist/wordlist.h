@@ -32,9 +32,9 @@ inline constexpr std::size_t LINE_LIMIT = 99;
 inline constexpr int NUMBER_AND_WORD = 2;
 inline constexpr int ALL_FIELDS = 3;
 
-// One line of a list. Fields longer than their capacity are cut to it.
-// Each is NUL-terminated, and its size is kept beside it so that the
-// displays need not count it again for every line.
+// One line of a list. Fields longer than their capacity are cut to it, and
+// a NUL byte in a field ends it. Each is NUL-terminated, and its size is
+// kept beside it so that the displays need not count it again.
 struct WordEntry {
     char number[NUMBER_CAPACITY + 1] = {};  // the entry's number within the list
     char word[WORD_CAPACITY + 1] = {};      // what the learner is shown

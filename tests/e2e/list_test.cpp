@@ -67,9 +67,13 @@ TEST_F(ListCommand, EntriesAreShownAsTheyAre)
 
 TEST_F(ListCommand, MalformedLinesAreShownAndLeftAlone)
 {
-    const std::string lines = "\r\n1,,NO\r\n2,apple\r\n3,bread,OK" + std::string(150, 'x') + "\r\n4,end,NO";
+    // An empty line, an empty field, no status, a line past the limit, a
+    // NUL (which ends the word as the entry holds it) and no last LF.
+    const std::string lines = "\r\n1,,NO\r\n2,apple\r\n3,bread,OK" + std::string(150, 'x') + "\r\n" +
+                              std::string("5,ab\0cd,OK\r\n", 12) + "4,end,NO";
     put_list(8, lines);
-    expect_session("L 8 e x", LIST_PROMPT + shown_list(8, "     \n  1  NO\n  2  apple\n  3  bread\n  4  end\n"));
+    expect_session("L 8 e x",
+                   LIST_PROMPT + shown_list(8, "     \n  1  NO\n  2  apple\n  3  bread\n  5  ab\n  4  end\n"));
     EXPECT_EQ(list(8), lines);
 }
 

@@ -1,5 +1,6 @@
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -27,6 +28,7 @@ struct Seen {
 template <std::size_t N> std::string field(const char (&text)[N], std::uint8_t size)
 {
     require(size < N && text[size] == '\0', "a field overruns its capacity or lacks its NUL");
+    require(std::memchr(text, '\0', size) == nullptr, "a field's size counts past a NUL");
     return std::string(text, size);
 }
 
@@ -73,7 +75,8 @@ void check_list_reader(const std::uint8_t* data, std::size_t size)
             continue;
         auto at = static_cast<std::size_t>(entry.status_offset);
         require(at + STATUS_WIDTH <= size, "a status offset lies past the end");
-        require(bytes.compare(at, STATUS_WIDTH, entry.status) == 0, "a status offset points elsewhere");
+        std::string stored = bytes.substr(at, STATUS_WIDTH);
+        require(stored.substr(0, stored.find('\0')) == entry.status, "a status offset points elsewhere");
         require((at == 0 || ends_field(bytes[at - 1])) && (at + 2 == size || ends_field(bytes[at + 2])),
                 "a status offset is not a whole field");
     }

@@ -8,7 +8,8 @@
 
 int open_existing_file(const char* path, FileAccess access)
 {
-    int flags = (access == FileAccess::ReadWrite ? O_RDWR : O_RDONLY) | O_CLOEXEC;
+    // Without blocking: opening a named pipe would wait for a writer for ever.
+    int flags = (access == FileAccess::ReadWrite ? O_RDWR : O_RDONLY) | O_CLOEXEC | O_NONBLOCK;
     int fd;
     do {
         fd = ::open(path, flags);
@@ -21,6 +22,7 @@ int open_existing_file(const char* path, FileAccess access)
         ::close(fd);
         return -1;
     }
+    ::fcntl(fd, F_SETFL, flags & ~O_NONBLOCK);
     return fd;
 }
 

@@ -5,6 +5,7 @@
 #include <filesystem>
 #include <random>
 #include <string>
+#include <sys/stat.h>
 #include <unistd.h>
 #include <vector>
 
@@ -94,6 +95,17 @@ TEST_F(Faults, UnreadableListCannotBeOpened)
 TEST_F(Faults, FolderInPlaceOfAListCannotBeOpened)
 {
     fs::create_directory(list_file(1));
+    for (const CommandCase& c : unopenable_list_cases()) {
+        SCOPED_TRACE(c.input);
+        expect_session(c.input, c.output);
+    }
+}
+
+TEST_F(Faults, NamedPipeInPlaceOfAListIsNotWaitedOn)
+{
+    if (!native_program())
+        GTEST_SKIP() << "named pipes are a POSIX matter";
+    ASSERT_EQ(::mkfifo(list_file(1).c_str(), 0600), 0);
     for (const CommandCase& c : unopenable_list_cases()) {
         SCOPED_TRACE(c.input);
         expect_session(c.input, c.output);

@@ -39,9 +39,9 @@ struct WordEntry {
     char number[NUMBER_CAPACITY + 1] = {};  // the entry's number within the list
     char word[WORD_CAPACITY + 1] = {};      // what the learner is shown
     char status[STATUS_CAPACITY + 1] = {};  // "OK" or "NO"; only its first byte is tested
-    std::uint8_t number_size = 0;
-    std::uint8_t word_size = 0;
-    std::uint8_t status_size = 0;
+    std::uint8_t number_size = 0;           // bytes of number before its NUL
+    std::uint8_t word_size = 0;             // bytes of word before its NUL
+    std::uint8_t status_size = 0;           // bytes of status before its NUL
 };
 
 bool is_list_number(int number);

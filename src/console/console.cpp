@@ -9,11 +9,13 @@
 
 void open_console(Console& con)
 {
-    ClosedStreams closed = claim_standard_streams();
+    // In this order: a file opened takes the lowest free number, so each
+    // closed stream gets its own number back.
     con.input_fd = STDIN_FD;
     con.output_fd = STDOUT_FD;
-    con.input_at_end = closed.input;
-    con.output_failed = closed.output;
+    con.input_at_end = reopen_if_closed(STDIN_FD);
+    con.output_failed = reopen_if_closed(STDOUT_FD);
+    reopen_if_closed(STDERR_FD);
 }
 
 static bool is_space(int byte)

@@ -28,12 +28,8 @@ std::int64_t read_at(int fd, char* buffer, std::size_t size, std::int64_t offset
 bool write_all(int fd, const char* bytes, std::size_t size);
 bool write_all_at(int fd, const char* bytes, std::size_t size, std::int64_t offset);
 
-// Standard input, output or error may have been closed by whoever started
-// the program. Left closed, the next file opened would take its number and
-// the console would read or write a word list. Each closed one is opened on
-// the null device instead; the result says which were closed.
-struct ClosedStreams {
-    bool input = false;
-    bool output = false;
-};
-ClosedStreams claim_standard_streams();
+// If `fd` (standard input, output or error) was left closed by whoever
+// started the program, opens the null device on it and says so: left
+// closed, the next file opened would take its number, and the console
+// would read or write a word list.
+bool reopen_if_closed(int fd);

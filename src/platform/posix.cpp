@@ -79,7 +79,7 @@ bool write_all_at(int fd, const char* bytes, std::size_t size, std::int64_t offs
     return true;
 }
 
-static bool reopen_on_null_device(int fd)
+bool reopen_if_closed(int fd)
 {
     if (::fcntl(fd, F_GETFD) != -1 || errno != EBADF)
         return false;
@@ -89,15 +89,4 @@ static bool reopen_on_null_device(int fd)
         ::close(null_fd);
     }
     return true;
-}
-
-ClosedStreams claim_standard_streams()
-{
-    // In order: open() hands out the lowest free number, so each closed
-    // stream gets its own number back.
-    ClosedStreams closed;
-    closed.input = reopen_on_null_device(STDIN_FD);
-    closed.output = reopen_on_null_device(STDOUT_FD);
-    reopen_on_null_device(STDERR_FD);
-    return closed;
 }

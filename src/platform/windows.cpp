@@ -67,7 +67,7 @@ bool write_all_at(int fd, const char* bytes, std::size_t size, std::int64_t offs
     return ::_lseeki64(fd, offset, SEEK_SET) >= 0 && write_all(fd, bytes, size);
 }
 
-static bool reopen_on_null_device(int fd)
+bool reopen_if_closed(int fd)
 {
     if (::_get_osfhandle(fd) != -1)
         return false;
@@ -77,13 +77,4 @@ static bool reopen_on_null_device(int fd)
         ::_close(null_fd);
     }
     return true;
-}
-
-ClosedStreams claim_standard_streams()
-{
-    ClosedStreams closed;
-    closed.input = reopen_on_null_device(STDIN_FD);
-    closed.output = reopen_on_null_device(STDOUT_FD);
-    reopen_on_null_device(STDERR_FD);
-    return closed;
 }

@@ -1,7 +1,7 @@
 // Reading a list is most of what the displays cost, so a line is read in
 // the cheapest of three ways that fits it:
 //  - the usual line, "number,word,status" and CR LF in at most 32 bytes,
-//    is recognised from two masks of its bytes (read_short_line);
+//    inline where it lies (usual_line.h);
 //  - any other line that lies whole in the buffer with no CR but before its
 //    LF and no 0x1A is split where it lies in one scan (read_plain_line);
 //  - anything else is taken byte by byte (read_line_bytewise).
@@ -13,11 +13,6 @@
 #include <bit>
 #include <cstring>
 
-#if defined(__SSE2__) && !defined(ZELTA_NO_SIMD)
-#define ZELTA_SIMD 1
-#include <emmintrin.h>
-#endif
-
 #include "platform/platform.h"
 
 namespace {
@@ -26,8 +21,6 @@ constexpr char DELIMITER = ',';
 // Ends the readable text of a list, as text files have it where the lists
 // come from: the mark and everything after it are never read.
 constexpr char END_MARK = 0x1A;
-// A well-formed line as stored: LINE_LIMIT bytes read and the CR dropped.
-constexpr std::size_t STORED_LINE_MAX = LINE_LIMIT + 1;
 
 // The first byte at or after `p` that ends a field. The buffer holds an LF
 // just past its data, so the search stops there at the latest.
@@ -206,56 +199,6 @@ void skip_line_rest(ListFile& file)
     }
 }
 
-#if ZELTA_SIMD
-std::uint32_t mask_of(__m128i bytes, char c)
-{
-    return static_cast<std::uint32_t>(_mm_movemask_epi8(_mm_cmpeq_epi8(bytes, _mm_set1_epi8(c))));
-}
-
-// Where the bytes 0x00 to 0x1F are: CR, LF and 0x1A among them.
-std::uint32_t control_mask(__m128i bytes)
-{
-    __m128i low = _mm_min_epu8(bytes, _mm_set1_epi8(0x1F));
-    return static_cast<std::uint32_t>(_mm_movemask_epi8(_mm_cmpeq_epi8(low, bytes)));
-}
-
-// The usual line: "number,word,status", CR LF, within 32 bytes, with no
-// field empty and no control byte (NUL among them) but its CR LF. It is told at one look
-// from where the commas and the control bytes of its first 32 bytes are.
-// False, having taken nothing, for any other line.
-bool read_short_line(ListFile& file, WordEntry& entry, int fields, LineRead& read)
-{
-    const char* start = file.buffer.data() + file.pos;
-    __m128i low = _mm_loadu_si128(reinterpret_cast<const __m128i*>(start));
-    __m128i high = _mm_loadu_si128(reinterpret_cast<const __m128i*>(start + 16));
-    std::uint32_t controls = control_mask(low) | control_mask(high) << 16;
-    if (controls == 0)
-        return false;
-    auto cr = static_cast<unsigned>(__builtin_ctz(controls));
-    if (start[cr] != '\r' || start[cr + 1] != '\n' || cr + 1 >= buffered(file))
-        return false;
-    std::uint32_t commas = (mask_of(low, DELIMITER) | mask_of(high, DELIMITER) << 16) & ((1u << cr) - 1);
-    std::uint32_t later = commas & (commas - 1);
-    if (later == 0 || (later & (later - 1)) != 0)
-        return false;  // not two commas
-    auto first = static_cast<unsigned>(__builtin_ctz(commas));
-    auto second = static_cast<unsigned>(__builtin_ctz(later));
-    if (first == 0 || second == first + 1 || cr == second + 1)
-        return false;  // an empty field
-    copy_field<NUMBER_CAPACITY>(entry.number, entry.number_size, start, first);
-    copy_field<WORD_CAPACITY>(entry.word, entry.word_size, start + first + 1, second - first - 1);
-    if (fields == ALL_FIELDS)
-        copy_field<STATUS_CAPACITY>(entry.status, entry.status_size, start + second + 1, cr - second - 1);
-    else
-        clear_field(entry.status, entry.status_size);
-    read.length = cr + 1;
-    if (cr - second - 1 == STATUS_WIDTH)
-        read.status_offset = position(file) + second + 1;
-    file.pos += cr + 2;
-    return true;
-}
-#endif
-
 // A well-formed line lies whole in the buffer with no CR but the one before
 // its LF and no 0x1A: it is split where it lies, in one pass. False, having
 // taken nothing, for any other line.
@@ -374,15 +317,11 @@ void close_list(ListFile& file)
     file.len = 0;
 }
 
-std::optional<LineRead> read_entry(ListFile& file, WordEntry& entry, int fields)
+std::optional<LineRead> read_general_line(ListFile& file, WordEntry& entry, int fields)
 {
     if (buffered(file) < STORED_LINE_MAX)
         fill(file, STORED_LINE_MAX);
     LineRead read;
-#if ZELTA_SIMD
-    if (read_short_line(file, entry, fields, read))
-        return read;
-#endif
     Splitter split{entry, fields};
     if (read_plain_line(file, split, read))
         return read;

@@ -27,6 +27,8 @@ inline constexpr std::string_view NOT_REMEMBERED = "NO";
 // A line is taken up to and including its LF, at most this many bytes once
 // its CRs are dropped: so at most 98 bytes before the terminator.
 inline constexpr std::size_t LINE_LIMIT = 99;
+// A well-formed line as stored: LINE_LIMIT bytes read and a CR dropped.
+inline constexpr std::size_t STORED_LINE_MAX = LINE_LIMIT + 1;
 
 // How many fields read_entry copies into the entry.
 inline constexpr int NUMBER_AND_WORD = 2;
@@ -98,7 +100,19 @@ struct LineRead {
 // as one. Of a line longer than LINE_LIMIT the first LINE_LIMIT bytes are
 // the entry and the rest of it is passed over, so that one line of the
 // file stays one entry.
-std::optional<LineRead> read_entry(ListFile& file, WordEntry& entry, int fields);
+inline std::optional<LineRead> read_entry(ListFile& file, WordEntry& entry, int fields);
+
+// read_entry from the next line to the end of the list, for the displays,
+// which want every entry and nothing else: `each(entry)` is called for
+// every entry until it gives false. A read_entry after it goes on from the
+// line after the last entry given.
+template <typename Each>
+void for_each_entry(ListFile& file, WordEntry& entry, int fields, Each each);
+
+// Inside read_entry: the usual line is read inline where it lies (see
+// usual_line.h), any other line and any line near the end of what is
+// buffered here.
+std::optional<LineRead> read_general_line(ListFile& file, WordEntry& entry, int fields);
 
 enum class Rewrite {
     Saved,        // the new status is in the file
@@ -112,3 +126,55 @@ enum class Rewrite {
 // the file when this returns, and the next read_entry reads afresh from the
 // line after, reusing nothing read before the write.
 Rewrite rewrite_status(ListFile& file, const LineRead& line, std::string_view status);
+
+// The inline parts of reading, which the displays run once a line.
+
+#include "usual_line.h"
+
+inline std::optional<LineRead> read_entry(ListFile& file, WordEntry& entry, int fields)
+{
+#if ZELTA_SIMD
+    if (file.len - file.pos >= usual_line::REACH) {
+        // Taken before the entry is written, which the compiler must
+        // otherwise suppose may change them.
+        std::size_t pos = file.pos;
+        std::int64_t offset = file.buffer_offset + static_cast<std::int64_t>(pos);
+        usual_line::UsualLine line = usual_line::read_usual_line(file.buffer.data() + pos, entry, fields);
+        if (line.size != 0) {
+            file.pos = pos + line.size;
+            return LineRead{line.size - 1,
+                            line.status_size == STATUS_WIDTH ? offset + line.status_begin : NO_STATUS_FIELD};
+        }
+    }
+#endif
+    return read_general_line(file, entry, fields);
+}
+
+template <typename Each>
+void for_each_entry(ListFile& file, WordEntry& entry, int fields, Each each)
+{
+    for (;;) {
+#if ZELTA_SIMD
+        // While line after line is the usual one, where the next begins is
+        // kept in a register, not stored in the file and read back: one
+        // line's start waits on the one before, so every cycle on that
+        // path is a cycle a line.
+        const char* buffer = file.buffer.data();
+        const char* next = buffer + file.pos;
+        const char* fast_end = file.len < usual_line::REACH ? buffer : buffer + file.len - usual_line::REACH + 1;
+        while (next < fast_end) {
+            unsigned size = usual_line::read_usual_line(next, entry, fields).size;
+            if (size == 0)
+                break;
+            next += size;
+            if (!each(entry)) {
+                file.pos = static_cast<std::size_t>(next - buffer);
+                return;
+            }
+        }
+        file.pos = static_cast<std::size_t>(next - buffer);
+#endif
+        if (!read_general_line(file, entry, fields) || !each(entry))
+            return;
+    }
+}

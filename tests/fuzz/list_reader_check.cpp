@@ -47,6 +47,34 @@ std::vector<Seen> read_all(const std::string& path, std::size_t read_size, int f
     return seen;
 }
 
+// The fields of every entry as the displays read them, with for_each_entry
+// stopped after `stop` entries and read_entry going on from there.
+std::vector<Seen> read_each(const std::string& path, int fields, std::size_t stop)
+{
+    ListFile file;
+    require(open_list(file, path, ListAccess::ReadOnly), "the list does not open");
+    std::vector<Seen> seen;
+    WordEntry entry;
+    auto add = [&](const WordEntry& read) {
+        seen.push_back({field(read.number, read.number_size), field(read.word, read.word_size),
+                        field(read.status, read.status_size), 0, 0});
+    };
+    for_each_entry(file, entry, fields, [&](const WordEntry& read) {
+        add(read);
+        return seen.size() < stop;
+    });
+    while (read_entry(file, entry, fields))
+        add(entry);
+    return seen;
+}
+
+std::vector<Seen> fields_of(std::vector<Seen> entries)
+{
+    for (Seen& e : entries)
+        e.length = 0, e.status_offset = 0;
+    return entries;
+}
+
 bool ends_field(char c)
 {
     return c == ',' || c == '\r' || c == '\n' || c == '\x1a';
@@ -68,6 +96,13 @@ void check_list_reader(const std::uint8_t* data, std::size_t size)
         Seen expected = whole[i];
         expected.status.clear();
         require(without_status[i] == expected, "the fields asked for change the entry");
+    }
+
+    for (std::size_t stop : {whole.size() + 1, whole.size() / 2 + 1}) {
+        require(read_each(file.path(), ALL_FIELDS, stop) == fields_of(whole),
+                "for_each_entry gives other entries than read_entry");
+        require(read_each(file.path(), NUMBER_AND_WORD, stop) == fields_of(without_status),
+                "for_each_entry gives other entries than read_entry");
     }
 
     for (const Seen& entry : whole) {

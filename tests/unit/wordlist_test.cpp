@@ -41,11 +41,60 @@ std::vector<Entry> read_all(const std::filesystem::path& path, std::size_t read_
     return entries;
 }
 
+// The fields of every entry, as the displays read them.
+std::vector<Entry> read_each(const std::filesystem::path& path, int fields = ALL_FIELDS)
+{
+    ListFile file;
+    EXPECT_TRUE(open_list(file, path.string(), ListAccess::ReadOnly));
+    std::vector<Entry> entries;
+    WordEntry entry;
+    for_each_entry(file, entry, fields, [&](const WordEntry& read) {
+        entries.push_back({read.number, read.word, read.status, 0, 0});
+        return true;
+    });
+    EXPECT_EQ(read_entry(file, entry, fields), std::nullopt);
+    return entries;
+}
+
+// The same entries with only their fields.
+std::vector<Entry> fields_of(std::vector<Entry> entries)
+{
+    for (Entry& e : entries)
+        e.length = 0, e.status_offset = 0;
+    return entries;
+}
+
+// Usual lines, enough to be a stretch of list on either side of a case: a
+// line is read where it lies only with enough of the list after it, and
+// the first line of a file never is (nothing is buffered yet).
+constexpr int MORE_COUNT = 12;
+const std::string MORE_LINE = "99,more,OK\r\n";
+const std::string MORE_LINES = [] {
+    std::string lines;
+    for (int i = 0; i < MORE_COUNT; ++i)
+        lines += MORE_LINE;
+    return lines;
+}();
+
+// The entries of MORE_LINES at `offset` in a file.
+std::vector<Entry> more_entries(std::size_t offset)
+{
+    std::vector<Entry> entries;
+    for (int i = 0; i < MORE_COUNT; ++i, offset += MORE_LINE.size())
+        entries.push_back({"99", "more", "OK", MORE_LINE.size() - 1, static_cast<std::int64_t>(offset + 8)});
+    return entries;
+}
+
 struct ReadCase {
     const char* name;
     std::string file;
     std::vector<Entry> entries;
 };
+
+void PrintTo(const ReadCase& c, std::ostream* os)
+{
+    *os << c.name;
+}
 
 class ReadEntryTest : public testing::TestWithParam<ReadCase> {};
 
@@ -58,6 +107,44 @@ TEST_P(ReadEntryTest, Entries)
     for (std::size_t read_size : {LIST_CHUNK, std::size_t{1}, std::size_t{2}, std::size_t{3}, std::size_t{7},
                                   std::size_t{64}, std::size_t{101}})
         EXPECT_EQ(read_all(dir.path() / "list.txt", read_size), GetParam().entries) << "reads of " << read_size;
+}
+
+// Again amid more of the list, which it must not change. (Lines after a
+// last line without its terminator would join it: they come only before.)
+TEST_P(ReadEntryTest, EntriesAmidMoreOfTheList)
+{
+    const ReadCase& c = GetParam();
+    bool ends_list = c.file.find('\x1a') != std::string::npos;
+    bool lines_after = !ends_list && (c.file.empty() || c.file.back() == '\n');
+    TempDir dir;
+    write_file(dir.path() / "list.txt", MORE_LINES + c.file + (lines_after ? MORE_LINES : ""));
+    std::vector<Entry> expected = more_entries(0);
+    for (Entry e : c.entries) {
+        if (e.status_offset != NONE)
+            e.status_offset += static_cast<std::int64_t>(MORE_LINES.size());
+        expected.push_back(e);
+    }
+    if (lines_after)
+        for (const Entry& e : more_entries(MORE_LINES.size() + c.file.size()))
+            expected.push_back(e);
+    for (std::size_t read_size : {LIST_CHUNK, std::size_t{1}, std::size_t{101}})
+        EXPECT_EQ(read_all(dir.path() / "list.txt", read_size), expected) << "reads of " << read_size;
+}
+
+// The displays read with for_each_entry, which must give the same fields.
+TEST_P(ReadEntryTest, ForEachEntryGivesTheSameFields)
+{
+    TempDir dir;
+    std::vector<std::string> files = {GetParam().file, MORE_LINES + GetParam().file};
+    if (GetParam().file.empty() || GetParam().file.back() == '\n')
+        files.push_back(MORE_LINES + GetParam().file + MORE_LINES);
+    for (const std::string& file : files) {
+        write_file(dir.path() / "list.txt", file);
+        for (int fields : {NUMBER_AND_WORD, ALL_FIELDS})
+            EXPECT_EQ(read_each(dir.path() / "list.txt", fields),
+                      fields_of(read_all(dir.path() / "list.txt", LIST_CHUNK, fields)))
+                << file.size() << " bytes, " << fields << " fields";
+    }
 }
 
 const std::string W79(79, 'w');
@@ -147,6 +234,25 @@ TEST(ReadEntry, SixtyLinesInFileOrder)
     }
     write_file(dir.path() / "list.txt", file);
     EXPECT_EQ(read_all(dir.path() / "list.txt", LIST_CHUNK), expected);
+}
+
+TEST(ForEachEntry, StopsWhenToldAndReadEntryGoesOn)
+{
+    TempDir dir;
+    std::string file;
+    for (int i = 1; i <= 60; ++i)
+        file += std::to_string(i) + ",word" + std::to_string(i) + ",NO\r\n";
+    write_file(dir.path() / "list.txt", file);
+    ListFile list;
+    ASSERT_TRUE(open_list(list, (dir.path() / "list.txt").string(), ListAccess::ReadOnly));
+    WordEntry entry;
+    int given = 0;
+    for_each_entry(list, entry, ALL_FIELDS, [&](const WordEntry&) { return ++given < 20; });
+    EXPECT_EQ(given, 20);
+    std::optional<LineRead> next = read_entry(list, entry, ALL_FIELDS);
+    ASSERT_TRUE(next);
+    EXPECT_STREQ(entry.word, "word21");
+    EXPECT_EQ(next->status_offset, static_cast<std::int64_t>(file.find("21,word21,NO") + 10));
 }
 
 class RewriteStatus : public testing::Test {

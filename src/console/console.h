@@ -56,9 +56,7 @@ bool flush_output(Console& con);
 void write_text(Console& con, std::string_view text);
 // For writers that format straight into the output buffer: room for at
 // least `size` bytes (at most CONSOLE_BUFFER_SIZE), or null once output
-// has failed. output_commit then takes the `used` bytes written there;
-// output_commit_lines likewise, for bytes that are none or end in a line
-// break, and without a branch, for a writer that keeps lines at random.
+// has failed. output_commit then takes the `used` bytes written there.
 inline char* output_space(Console& con, std::size_t size)
 {
     if (con.output_buffer.size() - con.output_len < size)
@@ -72,8 +70,18 @@ inline void output_commit(Console& con, std::size_t used)
     con.output_len += used;
     con.at_line_start = con.output_buffer[con.output_len - 1] == '\n';
 }
-inline void output_commit_lines(Console& con, std::size_t used)
+// For a writer of line after line, which moves a cursor of its own through
+// the room output_space gave, up to output_end; a cursor in a register,
+// where the buffer's length in memory would have to be read back after
+// every byte stored. The bytes up to `cursor`, whole lines or none, join
+// the output.
+inline const char* output_end(const Console& con)
 {
+    return con.output_buffer.data() + con.output_buffer.size();
+}
+inline void output_commit_lines(Console& con, const char* cursor)
+{
+    auto used = static_cast<std::size_t>(cursor - (con.output_buffer.data() + con.output_len));
     con.output_len += used;
     con.at_line_start |= used != 0;
 }

@@ -2,10 +2,7 @@
 #include "messages/messages.h"
 #include "study.h"
 
-static bool every_entry(const WordEntry&)
-{
-    return true;
-}
+constexpr auto every_entry = [](const WordEntry&) { return true; };
 
 void show_list(Console& con, const std::string& path, WordEntry& entry)
 {

@@ -29,14 +29,15 @@ void show_ratio(Console& con, const std::string& path, WordEntry& entry)
         write_text(con, LIST_NOT_OPENED);
         return;
     }
+    long long entries = 0;
     long long remembered = 0;
-    long long not_remembered = 0;  // every status but one beginning with "O"
-    while (read_entry(file, entry, ALL_FIELDS)) {
+    for_each_entry(file, entry, ALL_FIELDS, [&](const WordEntry& read) {
         // Counted without a branch: statuses follow no pattern to predict.
-        bool is_remembered = entry.status[0] == REMEMBERED[0];
-        remembered += is_remembered;
-        not_remembered += !is_remembered;
-    }
+        remembered += read.status[0] == REMEMBERED[0];
+        ++entries;
+        return true;
+    });
+    long long not_remembered = entries - remembered;  // every status but one beginning with "O"
     write_rule(con, RATIO_RULE_WIDTH);
     write_text(con, "\n");
     write_count(con, TOTAL_LABEL, FIXED_TOTAL);

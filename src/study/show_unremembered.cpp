@@ -3,10 +3,7 @@
 #include "study.h"
 
 // Only "N" counts here; a status that is neither OK nor NO is passed over.
-static bool not_yet_remembered(const WordEntry& entry)
-{
-    return entry.status[0] == NOT_REMEMBERED[0];
-}
+constexpr auto not_yet_remembered = [](const WordEntry& entry) { return entry.status[0] == NOT_REMEMBERED[0]; };
 
 void show_unremembered(Console& con, const std::string& path, WordEntry& entry)
 {

@@ -161,6 +161,7 @@ void for_each_entry(ListFile& file, WordEntry& entry, int fields, Each each)
         // path is a cycle a line.
         const char* buffer = file.buffer.data();
         const char* next = buffer + file.pos;
+        // Lines that start before fast_end have REACH bytes of the list after them.
         const char* fast_end = file.len < usual_line::REACH ? buffer : buffer + file.len - usual_line::REACH + 1;
         while (next < fast_end) {
             unsigned size = usual_line::read_usual_line(next, entry, fields).size;

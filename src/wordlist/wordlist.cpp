@@ -21,6 +21,8 @@ constexpr char DELIMITER = ',';
 // Ends the readable text of a list, as text files have it where the lists
 // come from: the mark and everything after it are never read.
 constexpr char END_MARK = 0x1A;
+// A well-formed line as stored: LINE_LIMIT bytes read and the CR dropped.
+constexpr std::size_t STORED_LINE_MAX = LINE_LIMIT + 1;
 
 // The first byte at or after `p` that ends a field. The buffer holds an LF
 // just past its data, so the search stops there at the latest.

@@ -27,8 +27,6 @@ inline constexpr std::string_view NOT_REMEMBERED = "NO";
 // A line is taken up to and including its LF, at most this many bytes once
 // its CRs are dropped: so at most 98 bytes before the terminator.
 inline constexpr std::size_t LINE_LIMIT = 99;
-// A well-formed line as stored: LINE_LIMIT bytes read and a CR dropped.
-inline constexpr std::size_t STORED_LINE_MAX = LINE_LIMIT + 1;
 
 // How many fields read_entry copies into the entry.
 inline constexpr int NUMBER_AND_WORD = 2;

@@ -120,4 +120,32 @@ TEST_F(Reports, ReportsReadWhatTheTestWrote)
     EXPECT_EQ(result.exit_status, 0);
 }
 
+// A long list, with lines of every kind the reader takes apart in its own
+// way, crosses the list's buffer and the output's many times over: every
+// display shows all of it, in order, byte for byte.
+TEST_F(Reports, LongListIsShownWholeByEveryDisplay)
+{
+    std::string lines, all, not_yet;
+    int remembered = 0;
+    for (int i = 1; i <= 12000; ++i) {
+        std::string number = std::to_string(i);
+        std::string word = i % 7 == 0 ? std::string(30 + i % 60, 'w') : "word" + number;  // long ones cut at 79
+        bool ok = i % 3 == 0;
+        lines += number + "," + word + (ok ? ",OK" : ",NO") + (i % 11 == 0 ? "\n" : "\r\n");
+        std::string shown_number = number.substr(0, 3);
+        std::string shown = std::string(shown_number.size() < 2 ? 2 : 1, ' ') + shown_number + "  " +
+                            word.substr(0, 79) + "\n";
+        all += shown;
+        if (ok)
+            ++remembered;
+        else
+            not_yet += shown;
+    }
+    put_list(5, lines);
+    expect_session("L 5 U 5 P 5 e x", LIST_PROMPT + shown_list(5, all) + AT_MENU + UNREMEMBERED_PROMPT +
+                                          unremembered(not_yet) + AT_MENU + RATIO_PROMPT + ratio_heading(5) +
+                                          ratio_report(remembered, 12000 - remembered, "6666.7"));
+    EXPECT_EQ(list(5), lines);
+}
+
 }  // namespace

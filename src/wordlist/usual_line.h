@@ -97,13 +97,12 @@ struct UsualLine {
 // with the entry in no particular state.
 [[gnu::always_inline]] inline UsualLine read_usual_line(const char* start, WordEntry& entry, int fields)
 {
-    constexpr char DELIMITER = ',';
     __m128i low = _mm_loadu_si128(reinterpret_cast<const __m128i*>(start));
     __m128i high = _mm_loadu_si128(reinterpret_cast<const __m128i*>(start + 16));
     // Bit 31 stands in for a line whose CR is not among the 32 bytes: such
     // a line fails the test below unless its CR is the next byte after all.
     std::uint32_t controls = control_mask(low) | (control_mask(high) | 0x8000) << 16;
-    std::uint32_t commas = mask_of(low, DELIMITER) | mask_of(high, DELIMITER) << 16;
+    std::uint32_t commas = mask_of(low, FIELD_DELIMITER) | mask_of(high, FIELD_DELIMITER) << 16;
     // The first control byte must be a CR, with an LF after it.
     auto cr = static_cast<unsigned>(__builtin_ctz(controls));
     std::uint16_t crlf;

@@ -17,10 +17,6 @@
 
 namespace {
 
-constexpr char DELIMITER = ',';
-// Ends the readable text of a list, as text files have it where the lists
-// come from: the mark and everything after it are never read.
-constexpr char END_MARK = 0x1A;
 // A well-formed line as stored: LINE_LIMIT bytes read and the CR dropped.
 constexpr std::size_t STORED_LINE_MAX = LINE_LIMIT + 1;
 
@@ -31,7 +27,7 @@ const char* find_field_end(const char* p)
 #if ZELTA_SIMD
     // Sixteen bytes at a time: this scan is most of the cost of reading a
     // list, and the buffer has room for a load past its sentinel.
-    const __m128i comma = _mm_set1_epi8(DELIMITER), lf = _mm_set1_epi8('\n');
+    const __m128i comma = _mm_set1_epi8(FIELD_DELIMITER), lf = _mm_set1_epi8('\n');
     const __m128i cr = _mm_set1_epi8('\r'), mark = _mm_set1_epi8(END_MARK);
     for (;; p += 16) {
         __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
@@ -41,7 +37,7 @@ const char* find_field_end(const char* p)
             return p + __builtin_ctz(static_cast<unsigned>(mask));
     }
 #else
-    while (*p != DELIMITER && *p != '\n' && *p != '\r' && *p != END_MARK)
+    while (*p != FIELD_DELIMITER && *p != '\n' && *p != '\r' && *p != END_MARK)
         ++p;
     return p;
 #endif
@@ -213,7 +209,7 @@ bool read_plain_line(ListFile& file, Splitter& split, LineRead& read)
         p = find_field_end(field);
         if (p != field)
             split.add(start, static_cast<std::size_t>(field - start), static_cast<std::size_t>(p - start));
-        if (*p != DELIMITER)
+        if (*p != FIELD_DELIMITER)
             break;
     }
     auto size = static_cast<std::size_t>(p - start);
@@ -263,14 +259,8 @@ LineRead read_line_bytewise(ListFile& file, Splitter& split)
     }
 
     split.count = 0;
-    for (std::size_t i = 0; i < size;) {
-        std::size_t begin = i;
-        while (i < size && line[i] != DELIMITER)
-            ++i;
-        if (i != begin)
-            split.add(line, begin, i);
-        ++i;
-    }
+    for_each_field(std::string_view(line, size),
+                   [&](std::size_t begin, std::size_t end) { split.add(line, begin, end); });
     split.finish();
     // Rewritable only where the status is two bytes side by side in the
     // file, and known to end where it seems to.

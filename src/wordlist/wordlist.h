@@ -24,9 +24,30 @@ inline constexpr std::size_t STATUS_WIDTH = 2;
 inline constexpr std::string_view REMEMBERED = "OK";
 inline constexpr std::string_view NOT_REMEMBERED = "NO";
 
+// Separates the fields of a line.
+inline constexpr char FIELD_DELIMITER = ',';
+// Ends the readable text of a list, as text files have it where the lists
+// come from: the mark and everything after it are never read.
+inline constexpr char END_MARK = 0x1A;
+
 // A line is taken up to and including its LF, at most this many bytes once
 // its CRs are dropped: so at most 98 bytes before the terminator.
 inline constexpr std::size_t LINE_LIMIT = 99;
+
+// The fields of a line, CRs dropped and without its LF: the runs of bytes
+// between delimiters, a run of delimiters counting as one, so that no
+// field is empty. `each(begin, end)` is called for each, in order.
+template <typename Each> void for_each_field(std::string_view line, Each each)
+{
+    for (std::size_t i = 0; i < line.size();) {
+        std::size_t begin = i;
+        while (i < line.size() && line[i] != FIELD_DELIMITER)
+            ++i;
+        if (i != begin)
+            each(begin, i);
+        ++i;
+    }
+}
 
 // How many fields read_entry copies into the entry.
 inline constexpr int NUMBER_AND_WORD = 2;
@@ -104,8 +125,7 @@ inline std::optional<LineRead> read_entry(ListFile& file, WordEntry& entry, int 
 // which want every entry and nothing else: `each(entry)` is called for
 // every entry until it gives false. A read_entry after it goes on from the
 // line after the last entry given.
-template <typename Each>
-void for_each_entry(ListFile& file, WordEntry& entry, int fields, Each each);
+template <typename Each> void for_each_entry(ListFile& file, WordEntry& entry, int fields, Each each);
 
 // Inside read_entry: the usual line is read inline where it lies (see
 // usual_line.h), any other line and any line near the end of what is
@@ -148,8 +168,7 @@ inline std::optional<LineRead> read_entry(ListFile& file, WordEntry& entry, int 
     return read_general_line(file, entry, fields);
 }
 
-template <typename Each>
-void for_each_entry(ListFile& file, WordEntry& entry, int fields, Each each)
+template <typename Each> void for_each_entry(ListFile& file, WordEntry& entry, int fields, Each each)
 {
     for (;;) {
 #if ZELTA_SIMD

@@ -4,6 +4,9 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
 
 inline constexpr int STDIN_FD = 0;
 inline constexpr int STDOUT_FD = 1;
@@ -28,8 +31,47 @@ std::int64_t read_at(int fd, char* buffer, std::size_t size, std::int64_t offset
 bool write_all(int fd, const char* bytes, std::size_t size);
 bool write_all_at(int fd, const char* bytes, std::size_t size, std::int64_t offset);
 
+// Whatever has been written to `fd` is on the disk when this gives true.
+bool sync_file(int fd);
+
 // If `fd` (standard input, output or error) was left closed by whoever
 // started the program, opens the null device on it and says so: left
 // closed, the next file opened would take its number, and the console
 // would read or write a word list.
 bool reopen_if_closed(int fd);
+
+// While the program runs, a console on standard output shows text in
+// `code_page` (Windows: a code page such as 932 or 65001 for UTF-8; no
+// effect elsewhere, nor where standard output is not a console). Gives
+// the code page to put back with restore_console_code_page when the
+// program ends, or 0 where nothing was changed.
+unsigned use_console_code_page(unsigned code_page);
+void restore_console_code_page(unsigned previous);
+
+// What zelta-list alone asks of the system (posix_tool.cpp and
+// windows_tool.cpp): converting text between UTF-8 and code page 932, and
+// replacing a list whole. The drill never converts and never replaces.
+
+enum class Encoding { Utf8, Cp932 };
+
+// `text` converted by the platform's own converter, with nothing guessed:
+// bytes that are not valid `from`, or a character with no form in `to`,
+// give nothing, and `failed_at` is where in `text` that character begins.
+std::optional<std::string> convert_text(std::string_view text, Encoding from, Encoding to, std::size_t& failed_at);
+
+// Standard input is read as the bytes it holds: a Windows stream in text
+// mode would make each CR LF an LF and end at a byte 0x1A.
+void read_input_as_bytes();
+
+enum class FileKind { Missing, Regular, Other };
+// What `path` itself names: a link is Other, whatever it points to.
+FileKind file_kind(const char* path);
+
+// Makes `path` hold exactly `bytes`, at once or not at all: they go to a
+// new file beside it, made exclusively under a name nobody can guess, with
+// the old file's permissions (or a new file's usual ones), flushed to the
+// disk and renamed over it. Any failure, of a write or a kill or the power,
+// leaves the old file or the new one, never a mix. Without `replace` an
+// existing file is left as it is and counts as a failure. False on any
+// failure seen, with `error` saying why and no new file left behind.
+bool replace_file(const char* path, std::string_view bytes, bool replace, std::string& error);

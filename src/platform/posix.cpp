@@ -90,3 +90,20 @@ bool reopen_if_closed(int fd)
     }
     return true;
 }
+
+bool sync_file(int fd)
+{
+    int result;
+    do {
+        result = ::fsync(fd);
+    } while (result != 0 && errno == EINTR);
+    return result == 0;
+}
+
+// A terminal shows what its own settings say; nothing to change here.
+unsigned use_console_code_page(unsigned)
+{
+    return 0;
+}
+
+void restore_console_code_page(unsigned) {}

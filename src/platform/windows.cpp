@@ -3,6 +3,8 @@
 // are; standard output stays in text mode, where each LF is written as
 // CR LF as Windows programs have it. The runtime has no pread or pwrite:
 // a read or write at an offset seeks first.
+#define NOMINMAX
+#define WIN32_LEAN_AND_MEAN
 #include "platform.h"
 
 #include <cerrno>
@@ -11,6 +13,7 @@
 #include <fcntl.h>
 #include <io.h>
 #include <sys/stat.h>
+#include <windows.h>
 
 int open_existing_file(const char* path, FileAccess access)
 {
@@ -77,4 +80,26 @@ bool reopen_if_closed(int fd)
         ::_close(null_fd);
     }
     return true;
+}
+
+bool sync_file(int fd)
+{
+    return ::_commit(fd) == 0;  // FlushFileBuffers
+}
+
+unsigned use_console_code_page(unsigned code_page)
+{
+    DWORD mode;
+    if (!::GetConsoleMode(::GetStdHandle(STD_OUTPUT_HANDLE), &mode))
+        return 0;  // not a console: the bytes are what they are
+    UINT previous = ::GetConsoleOutputCP();
+    if (previous == code_page || !::SetConsoleOutputCP(code_page))
+        return 0;
+    return previous;
+}
+
+void restore_console_code_page(unsigned previous)
+{
+    if (previous != 0)
+        ::SetConsoleOutputCP(previous);
 }

@@ -1,0 +1,67 @@
+// zelta-list: the learner's tool for the word lists, beside the drill.
+// It makes a list from ordinary text, writes one out as UTF-8, checks the
+// lists for lines the drill will not take as the learner expects, and
+// sets a list's statuses back to "NO". It reads and writes lists through
+// the drill's own list layer, so that it judges every line as the drill
+// reads it.
+#pragma once
+
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "platform/platform.h"
+#include "study/study.h"
+#include "wordlist/wordlist.h"
+
+inline constexpr int EXIT_DONE = 0;     // done; for check, nothing found
+inline constexpr int EXIT_REFUSED = 1;  // a refusal, a failure or a finding
+inline constexpr int EXIT_USAGE = 2;    // the command line was wrong
+
+// The most entries a list is made with: the drill counts every list as 60.
+inline constexpr int LIST_ENTRIES_MAX = FIXED_TOTAL;
+
+struct NewOptions {
+    int list = 0;                        // 1 to 8
+    std::string input_path;              // the words; standard input when empty or "-"
+    Encoding encoding = Encoding::Utf8;  // of the words
+    bool force = false;                  // an existing list may be replaced
+};
+
+// new N [FILE]: list N from a text of words, one entry a line.
+int new_list(const NewOptions& options);
+// export N: list N on standard output as UTF-8, word TAB status a line.
+int export_list(int list);
+// check [N...]: the findings for each list named, or for all eight.
+int check_lists(const std::vector<int>& lists);
+// reset N: every status of list N set to "NO", in place.
+int reset_list(int list);
+
+// The command line: parses it, runs the command, gives the exit status.
+int run_list_tool(int argc, char** argv);
+
+// Shared by the commands.
+
+// One character of UTF-8 text: its code point and how many bytes it
+// takes, or no bytes where they are not a valid character.
+struct Character {
+    char32_t code = 0;
+    std::size_t size = 0;
+};
+Character first_character(std::string_view utf8);
+
+// UTF-8 text as it can be shown on a terminal: a control character, or a
+// byte that is no character, is shown as \xNN.
+std::string printable(std::string_view utf8);
+// Code page 932 text from a list, as printable UTF-8.
+std::string shown_text(std::string_view cp932);
+// `text` between double quotes.
+std::string quoted(std::string_view text);
+// "zelta-list: " and `message` on standard error.
+void complain(std::string_view message);
+// Why list `path` could not be opened for `access`, in a few words.
+std::string why_not_opened(const std::string& path, ListAccess access);
+// "path:line: message" on standard error, in the form editors jump to.
+void report_line(std::string_view path, std::size_t line, std::string_view message);
+// Writes `bytes` to standard output; false, having said so, if it failed.
+bool write_output(std::string_view bytes);

@@ -1,0 +1,110 @@
+// What the commands write, and how text from a list is shown.
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+
+#include "list_tool.h"
+
+Character first_character(std::string_view text)
+{
+    auto byte = [&](std::size_t i) { return static_cast<unsigned char>(text[i]); };
+    unsigned char lead = byte(0);
+    std::size_t size = lead < 0x80 ? 1 : lead < 0xC0 ? 0 : lead < 0xE0 ? 2 : lead < 0xF0 ? 3 : lead < 0xF8 ? 4 : 0;
+    if (size == 0 || size > text.size())
+        return {};
+    constexpr char32_t LEAD_BITS[] = {0, 0x7F, 0x1F, 0x0F, 0x07};
+    constexpr char32_t SMALLEST[] = {0, 0, 0x80, 0x800, 0x10000};
+    char32_t code = lead & LEAD_BITS[size];
+    for (std::size_t i = 1; i < size; ++i) {
+        if ((byte(i) & 0xC0) != 0x80)
+            return {};
+        code = code << 6 | (byte(i) & 0x3F);
+    }
+    // Not the shortest form, a surrogate, or past Unicode's end.
+    if (code < SMALLEST[size] || (code >= 0xD800 && code <= 0xDFFF) || code > 0x10FFFF)
+        return {};
+    return {code, size};
+}
+
+std::string printable(std::string_view utf8)
+{
+    std::string shown;
+    while (!utf8.empty()) {
+        Character c = first_character(utf8);
+        if (c.size == 0 || c.code < 0x20 || c.code == 0x7F) {
+            char escape[5];
+            std::snprintf(escape, sizeof escape, "\\x%02X", static_cast<unsigned char>(utf8[0]));
+            shown += escape;
+            utf8.remove_prefix(1);
+        } else {
+            shown += utf8.substr(0, c.size);
+            utf8.remove_prefix(c.size);
+        }
+    }
+    return shown;
+}
+
+std::string shown_text(std::string_view cp932)
+{
+    std::string shown;
+    while (!cp932.empty()) {
+        std::size_t failed_at = 0;
+        if (std::optional<std::string> whole = convert_text(cp932, Encoding::Cp932, Encoding::Utf8, failed_at)) {
+            shown += printable(*whole);
+            break;
+        }
+        std::size_t ignored = 0;
+        shown +=
+            printable(convert_text(cp932.substr(0, failed_at), Encoding::Cp932, Encoding::Utf8, ignored).value_or(""));
+        char escape[5];
+        std::snprintf(escape, sizeof escape, "\\x%02X", static_cast<unsigned char>(cp932[failed_at]));
+        shown += escape;
+        cp932.remove_prefix(failed_at + 1);
+    }
+    return shown;
+}
+
+std::string quoted(std::string_view text)
+{
+    std::string quoted(1, '"');
+    quoted += text;
+    quoted += '"';
+    return quoted;
+}
+
+void complain(std::string_view message)
+{
+    std::fflush(stdout);  // what came before stays before
+    std::string line = "zelta-list: " + std::string(message) + "\n";
+    std::fwrite(line.data(), 1, line.size(), stderr);
+    std::fflush(stderr);
+}
+
+void report_line(std::string_view path, std::size_t line, std::string_view message)
+{
+    std::fflush(stdout);
+    std::string text = std::string(path) + ":" + std::to_string(line) + ": " + std::string(message) + "\n";
+    std::fwrite(text.data(), 1, text.size(), stderr);
+    std::fflush(stderr);
+}
+
+bool write_output(std::string_view bytes)
+{
+    if (std::fwrite(bytes.data(), 1, bytes.size(), stdout) == bytes.size() && std::fflush(stdout) == 0)
+        return true;
+    complain(std::string("cannot write standard output: ") + std::strerror(errno));
+    return false;
+}
+
+std::string why_not_opened(const std::string& path, ListAccess access)
+{
+    switch (file_kind(path.c_str())) {
+    case FileKind::Missing:
+        return "no such list";
+    case FileKind::Other:
+        return "not a regular file";
+    case FileKind::Regular:
+        break;
+    }
+    return access == ListAccess::ReadWrite ? "cannot be written" : "cannot be read";
+}

@@ -1,0 +1,172 @@
+// What zelta-list asks of Windows: MultiByteToWideChar and
+// WideCharToMultiByte for the text, MoveFileEx for replacing a list whole.
+#define _CRT_RAND_S  // rand_s, from the system's own source of randomness
+#define NOMINMAX
+#define WIN32_LEAN_AND_MEAN
+#include "platform.h"
+
+#include <algorithm>
+#include <cerrno>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <fcntl.h>
+#include <io.h>
+#include <share.h>
+#include <sys/stat.h>
+#include <windows.h>
+
+static UINT code_page_of(Encoding encoding)
+{
+    return encoding == Encoding::Utf8 ? CP_UTF8 : 932;
+}
+
+// The size of the character at the front of `text` in `encoding`, as
+// Windows tells a code page's lead bytes.
+static std::size_t character_size(std::string_view text, Encoding encoding)
+{
+    auto lead = static_cast<unsigned char>(text[0]);
+    std::size_t size = 1;
+    if (encoding == Encoding::Cp932)
+        size = ::IsDBCSLeadByteEx(932, lead) ? 2 : 1;
+    else if (lead >= 0xF0)
+        size = 4;
+    else if (lead >= 0xE0)
+        size = 3;
+    else if (lead >= 0xC0)
+        size = 2;
+    return std::min(size, text.size());
+}
+
+static std::optional<std::wstring> to_wide(std::string_view text, Encoding from)
+{
+    if (text.empty())
+        return std::wstring();
+    int size = ::MultiByteToWideChar(code_page_of(from), MB_ERR_INVALID_CHARS, text.data(),
+                                     static_cast<int>(text.size()), nullptr, 0);
+    if (size <= 0)
+        return std::nullopt;
+    std::wstring wide(static_cast<std::size_t>(size), L'\0');
+    ::MultiByteToWideChar(code_page_of(from), MB_ERR_INVALID_CHARS, text.data(), static_cast<int>(text.size()),
+                          wide.data(), size);
+    return wide;
+}
+
+static std::optional<std::string> from_wide(const std::wstring& wide, Encoding to)
+{
+    if (wide.empty())
+        return std::string();
+    // No best fit: a character without a form of its own is no character
+    // near it, and no "?".
+    BOOL defaulted = FALSE;
+    DWORD flags = to == Encoding::Utf8 ? WC_ERR_INVALID_CHARS : WC_NO_BEST_FIT_CHARS;
+    BOOL* used_default = to == Encoding::Utf8 ? nullptr : &defaulted;
+    int size = ::WideCharToMultiByte(code_page_of(to), flags, wide.data(), static_cast<int>(wide.size()), nullptr, 0,
+                                     nullptr, used_default);
+    if (size <= 0 || defaulted)
+        return std::nullopt;
+    std::string out(static_cast<std::size_t>(size), '\0');
+    ::WideCharToMultiByte(code_page_of(to), flags, wide.data(), static_cast<int>(wide.size()), out.data(), size,
+                          nullptr, used_default);
+    return out;
+}
+
+static std::optional<std::string> convert_whole(std::string_view text, Encoding from, Encoding to)
+{
+    std::optional<std::wstring> wide = to_wide(text, from);
+    if (!wide)
+        return std::nullopt;
+    return from_wide(*wide, to);
+}
+
+std::optional<std::string> convert_text(std::string_view text, Encoding from, Encoding to, std::size_t& failed_at)
+{
+    failed_at = 0;
+    if (std::optional<std::string> whole = convert_whole(text, from, to))
+        return whole;
+    // Windows tells only that the text failed: the character that did is
+    // found by converting one at a time.
+    for (std::size_t at = 0; at < text.size();) {
+        std::size_t size = character_size(text.substr(at), from);
+        if (!convert_whole(text.substr(at, size), from, to)) {
+            failed_at = at;
+            return std::nullopt;
+        }
+        at += size;
+    }
+    return std::nullopt;
+}
+
+FileKind file_kind(const char* path)
+{
+    DWORD attributes = ::GetFileAttributesA(path);
+    if (attributes == INVALID_FILE_ATTRIBUTES)
+        return ::GetLastError() == ERROR_FILE_NOT_FOUND ? FileKind::Missing : FileKind::Other;
+    if (attributes & (FILE_ATTRIBUTE_DIRECTORY | FILE_ATTRIBUTE_REPARSE_POINT | FILE_ATTRIBUTE_DEVICE))
+        return FileKind::Other;
+    return FileKind::Regular;
+}
+
+static std::string last_error_text(DWORD code)
+{
+    char text[256] = {};
+    DWORD size = ::FormatMessageA(FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS, nullptr, code, 0, text,
+                                  sizeof text, nullptr);
+    while (size > 0 && (text[size - 1] == '\n' || text[size - 1] == '\r' || text[size - 1] == '.'))
+        text[--size] = '\0';
+    return size > 0 ? text : "error " + std::to_string(code);
+}
+
+// A name beside `path` that nobody can guess: random bytes from the system.
+static bool random_name(const char* path, std::string& name)
+{
+    name = std::string(path) + ".new-";
+    for (int i = 0; i < 4; ++i) {
+        unsigned int value;
+        if (::rand_s(&value) != 0)
+            return false;
+        char digits[9];
+        std::snprintf(digits, sizeof digits, "%08x", value);
+        name += digits;
+    }
+    return true;
+}
+
+bool replace_file(const char* path, std::string_view bytes, bool replace, std::string& error)
+{
+    std::string temp;
+    int fd = -1;
+    if (random_name(path, temp))
+        ::_sopen_s(&fd, temp.c_str(), _O_CREAT | _O_EXCL | _O_WRONLY | _O_BINARY | _O_NOINHERIT, _SH_DENYRW,
+                   _S_IREAD | _S_IWRITE);
+    if (fd < 0) {
+        error = std::string("cannot make a new file beside it: ") + std::strerror(errno);
+        return false;
+    }
+    const char* step = nullptr;
+    if (!write_all(fd, bytes.data(), bytes.size()))
+        step = "cannot write it";
+    else if (!sync_file(fd))
+        step = "cannot flush it to the disk";
+    std::string reason = step ? std::strerror(errno) : "";
+    if (::_close(fd) != 0 && step == nullptr) {
+        step = "cannot write it";
+        reason = std::strerror(errno);
+    }
+    DWORD flags = MOVEFILE_WRITE_THROUGH | (replace ? MOVEFILE_REPLACE_EXISTING : 0);
+    if (step == nullptr && !::MoveFileExA(temp.c_str(), path, flags)) {
+        step = "cannot put it in place";
+        reason = last_error_text(::GetLastError());
+    }
+    if (step != nullptr) {
+        ::DeleteFileA(temp.c_str());
+        error = std::string(step) + ": " + reason;
+        return false;
+    }
+    return true;
+}
+
+void read_input_as_bytes()
+{
+    ::_setmode(0, _O_BINARY);
+}

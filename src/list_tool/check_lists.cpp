@@ -73,8 +73,8 @@ std::string as_read(const WordEntry& entry)
 void check_fields(Report& report, std::size_t n, const std::string& line, const WordEntry& entry, const LineRead& read)
 {
     if (line.size() >= LINE_LIMIT)
-        report.finding(n, "a line of " + std::to_string(line.size()) + " bytes: the drill reads only its first " +
-                              std::to_string(LINE_LIMIT - 1));
+        report.finding(n, "a line of " + std::to_string(line.size()) + " bytes, more than the " +
+                              std::to_string(LINE_LIMIT - 1) + " that the drill reads whole");
     std::vector<std::string_view> fields;
     for_each_field(line, [&](std::size_t begin, std::size_t end) {
         fields.push_back(std::string_view(line).substr(begin, end - begin));
@@ -154,11 +154,11 @@ void check_content(Report& report, ListFile& file)
         bool ended = lf != std::string_view::npos;
         std::string_view raw = rest.substr(0, lf);
         rest.remove_prefix(ended ? lf + 1 : rest.size());
-        if (!check_line(report, n, raw, ended, entry, *read))
-            break;
         if (n == LIST_ENTRIES_MAX + 1)
             report.finding(n, "more than " + std::to_string(LIST_ENTRIES_MAX) + " entries: P takes every list as " +
                                   std::to_string(LIST_ENTRIES_MAX) + " words, so its share can pass 100%");
+        if (!check_line(report, n, raw, ended, entry, *read))
+            break;
     }
 }
 

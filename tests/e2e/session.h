@@ -5,7 +5,6 @@
 
 #include <cstdlib>
 #include <filesystem>
-#include <sstream>
 #include <string>
 #include <string_view>
 #include <unistd.h>
@@ -89,41 +88,7 @@ inline std::string unremembered(const std::string& entries)
 // ZELTA_TEST_PROGRAM, its words separated by blanks ("wine zelta.exe").
 inline std::vector<std::string> program()
 {
-    const char* named = std::getenv("ZELTA_TEST_PROGRAM");
-    if (named == nullptr)
-        return {ZELTA_PROGRAM};
-    std::vector<std::string> words;
-    std::istringstream in(named);
-    for (std::string word; in >> word;)
-        words.push_back(word);
-    return words;
-}
-
-// Whether that program writes each line break as CR LF (ZELTA_TEST_CRLF=1),
-// as a Windows build does; the sessions expect LF and convert.
-inline bool crlf_line_breaks()
-{
-    const char* crlf = std::getenv("ZELTA_TEST_CRLF");
-    return crlf != nullptr && std::string_view(crlf) == "1";
-}
-
-// Whether the sessions run the program just built. Some need what only a
-// POSIX process of its own gives: another user, closed descriptors,
-// resource limits, signals as they are.
-inline bool native_program()
-{
-    return std::getenv("ZELTA_TEST_PROGRAM") == nullptr;
-}
-
-inline RunResult with_lf(RunResult result)
-{
-    if (crlf_line_breaks()) {
-        EXPECT_TRUE(only_crlf_line_breaks(result.output));
-        EXPECT_TRUE(only_crlf_line_breaks(result.errors));
-    }
-    result.output = from_crlf(result.output, crlf_line_breaks());
-    result.errors = from_crlf(result.errors, crlf_line_breaks());
-    return result;
+    return command_named_by("ZELTA_TEST_PROGRAM", ZELTA_PROGRAM);
 }
 
 class Session : public testing::Test {

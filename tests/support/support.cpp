@@ -134,6 +134,40 @@ RunResult run_program(const std::vector<std::string>& command, const fs::path& d
     return result;
 }
 
+std::vector<std::string> command_named_by(const char* variable, const std::string& built)
+{
+    const char* named = std::getenv(variable);
+    if (named == nullptr)
+        return {built};
+    std::vector<std::string> words;
+    std::istringstream in(named);
+    for (std::string word; in >> word;)
+        words.push_back(word);
+    return words;
+}
+
+bool crlf_line_breaks()
+{
+    const char* crlf = std::getenv("ZELTA_TEST_CRLF");
+    return crlf != nullptr && std::string_view(crlf) == "1";
+}
+
+bool native_program()
+{
+    return std::getenv("ZELTA_TEST_PROGRAM") == nullptr;
+}
+
+RunResult with_lf(RunResult result)
+{
+    if (crlf_line_breaks()) {
+        EXPECT_TRUE(only_crlf_line_breaks(result.output));
+        EXPECT_TRUE(only_crlf_line_breaks(result.errors));
+    }
+    result.output = from_crlf(result.output, crlf_line_breaks());
+    result.errors = from_crlf(result.errors, crlf_line_breaks());
+    return result;
+}
+
 testing::AssertionResult only_crlf_line_breaks(std::string_view bytes)
 {
     for (std::size_t i = 0; i < bytes.size(); ++i) {

@@ -51,6 +51,24 @@ struct RunSetup {
 RunResult run_program(const std::vector<std::string>& command, const std::filesystem::path& dir, std::string_view input,
                       const RunSetup& setup = {});
 
+// The command that environment variable `variable` names, its words
+// separated by blanks ("wine zelta.exe"), or else `built` alone.
+std::vector<std::string> command_named_by(const char* variable, const std::string& built);
+
+// Whether the programs under test write each line break as CR LF
+// (ZELTA_TEST_CRLF=1), as a Windows build does; the tests expect LF and
+// convert.
+bool crlf_line_breaks();
+
+// Whether the tests run the programs just built. Some need what only a
+// POSIX process of its own gives: another user, closed descriptors,
+// resource limits, signals as they are.
+bool native_program();
+
+// The run's output and errors with LF for each line break, having checked
+// that every one was CR LF where crlf_line_breaks() says so.
+RunResult with_lf(RunResult result);
+
 // Every LF in `bytes` comes after a CR, and no CR stands alone.
 testing::AssertionResult only_crlf_line_breaks(std::string_view bytes);
 // `bytes` with each CR LF made LF, when `crlf`.

@@ -1,0 +1,126 @@
+// The converter behind zelta-list, over every code of code page 932: what
+// new writes, export must read back as the same character, and the
+// Windows converter must agree with this one.
+#include <algorithm>
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+
+#include <gtest/gtest.h>
+
+#include "list_tool/list_tool.h"
+#include "support/support.h"
+
+namespace {
+
+std::string hex(std::string_view bytes)
+{
+    std::string text;
+    for (unsigned char byte : bytes) {
+        char digits[3];
+        std::snprintf(digits, sizeof digits, "%02X", byte);
+        text += digits;
+    }
+    return text;
+}
+
+// Every single byte, and every lead byte with every trail byte.
+std::vector<std::string> every_code()
+{
+    std::vector<std::string> codes;
+    for (unsigned first = 0; first <= 0xFF; ++first) {
+        bool lead = (first >= 0x81 && first <= 0x9F) || (first >= 0xE0 && first <= 0xFC);
+        if (!lead) {
+            codes.emplace_back(1, static_cast<char>(first));
+            continue;
+        }
+        for (unsigned second = 0x40; second <= 0xFC; ++second)
+            if (second != 0x7F)
+                codes.push_back(std::string(1, static_cast<char>(first)) + static_cast<char>(second));
+    }
+    return codes;
+}
+
+std::string convert(std::string_view text, Encoding from, Encoding to)
+{
+    std::size_t failed_at = 0;
+    return convert_text(text, from, to, failed_at).value_or("");
+}
+
+TEST(Cp932, EveryCharacterReadsBackAsItself)
+{
+    int two_byte = 0;
+    int written_otherwise = 0;
+    for (const std::string& code : every_code()) {
+        std::string character = convert(code, Encoding::Cp932, Encoding::Utf8);
+        if (character.empty())
+            continue;
+        SCOPED_TRACE(hex(code));
+        two_byte += code.size() == 2;
+        // What new writes for the character reads back as it, and is
+        // itself written as itself: export then new changes nothing.
+        std::string written = convert(character, Encoding::Utf8, Encoding::Cp932);
+        ASSERT_FALSE(written.empty());
+        EXPECT_EQ(convert(written, Encoding::Cp932, Encoding::Utf8), character);
+        EXPECT_EQ(convert(convert(written, Encoding::Cp932, Encoding::Utf8), Encoding::Utf8, Encoding::Cp932), written);
+        written_otherwise += written != code;
+    }
+    // JIS X 0208 (6,879), NEC's row 13 (83), NEC's and IBM's extensions
+    // (374 and 388) and the user-defined area (1,880).
+    EXPECT_EQ(two_byte, 9604);
+    // Codes for characters that have another code too, NEC's and IBM's
+    // copies of the same character: new writes the other.
+    EXPECT_EQ(written_otherwise, 398);
+}
+
+TEST(Cp932, ConversionsFailWhereTheyShould)
+{
+    struct Case {
+        std::string text;
+        Encoding from;
+        std::size_t failed_at;
+    } cases[] = {
+        {"ab\x81", Encoding::Cp932, 2},        // a lead byte at the end
+        {"ab\x81\x20", Encoding::Cp932, 2},    // a lead byte before no trail byte
+        {"a\xFF", Encoding::Cp932, 1},         // no code
+        {"a\xE2\x82\xAC", Encoding::Utf8, 1},  // € has no code page 932 form
+        {"ab\xC3", Encoding::Utf8, 2},         // cut short
+        {"\xC0\xAF", Encoding::Utf8, 0},       // not the shortest form
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.text);
+        std::size_t failed_at = 99;
+        Encoding to = c.from == Encoding::Utf8 ? Encoding::Cp932 : Encoding::Utf8;
+        EXPECT_FALSE(convert_text(c.text, c.from, to, failed_at));
+        EXPECT_EQ(failed_at, c.failed_at);
+    }
+}
+
+// The tables of this build's converter and of another's
+// (ZELTA_TEST_CP932_TABLE, the Windows one under Wine), code by code.
+// They differ only where this list says.
+TEST(Cp932, EveryPlatformReadsEveryCodeAlike)
+{
+    if (std::getenv("ZELTA_TEST_CP932_TABLE") == nullptr)
+        GTEST_SKIP() << "no other build's table named";
+    const std::vector<std::pair<std::string, std::string>> known = {
+        // Windows reads the single byte 0x80 as U+0080; iconv has no
+        // character for it.
+        {"80 -", "80 U+0080 80"},
+    };
+    TempDir scratch;
+    RunResult here = run_program({ZELTA_CP932_TABLE}, scratch.path(), "");
+    RunResult there = with_lf(run_program(command_named_by("ZELTA_TEST_CP932_TABLE", ""), scratch.path(), ""));
+    ASSERT_EQ(here.exit_status, 0);
+    ASSERT_EQ(there.exit_status, 0) << there.errors;
+    std::string expected = here.output;
+    for (const auto& [line_here, line_there] : known) {
+        std::size_t at = expected.find("\n" + line_here + "\n");
+        ASSERT_NE(at, std::string::npos) << line_here;
+        expected.replace(at + 1, line_here.size(), line_there);
+    }
+    EXPECT_EQ(std::count(expected.begin(), expected.end(), '\n'), 11476);
+    EXPECT_TRUE(same_bytes(expected, there.output));
+}
+
+}  // namespace

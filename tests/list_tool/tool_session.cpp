@@ -1,0 +1,56 @@
+#include "tool_session.h"
+
+#include <algorithm>
+#include <iconv.h>
+
+namespace fs = std::filesystem;
+
+std::string cp932(std::string_view utf8)
+{
+    iconv_t converter = ::iconv_open("CP932", "UTF-8");
+    std::string out(utf8.size() * 2, '\0');
+    char* in = const_cast<char*>(utf8.data());
+    std::size_t in_left = utf8.size();
+    char* put = out.data();
+    std::size_t room = out.size();
+    std::size_t result = ::iconv(converter, &in, &in_left, &put, &room);
+    ::iconv_close(converter);
+    if (result == static_cast<std::size_t>(-1))
+        ADD_FAILURE() << "no code page 932 for the test's own text";
+    out.resize(static_cast<std::size_t>(put - out.data()));
+    return out;
+}
+
+std::vector<std::string> ToolSession::names() const
+{
+    std::vector<std::string> found;
+    for (const fs::directory_entry& entry : fs::directory_iterator(dir_.path()))
+        found.push_back(entry.path().filename().string());
+    std::sort(found.begin(), found.end());
+    return found;
+}
+
+RunResult ToolSession::tool(const std::vector<std::string>& arguments, std::string_view input, const RunSetup& setup)
+{
+    std::vector<std::string> command = list_tool();
+    command.insert(command.end(), arguments.begin(), arguments.end());
+    RunResult result = with_lf(run_program(command, dir_.path(), input, setup));
+    EXPECT_FALSE(result.timed_out);
+    EXPECT_EQ(result.signal, 0);
+    return result;
+}
+
+RunResult ToolSession::shell(const std::string& line)
+{
+    RunResult result = with_lf(run_program({"sh", "-c", line}, dir_.path(), ""));
+    EXPECT_FALSE(result.timed_out);
+    return result;
+}
+
+RunResult ToolSession::run_drill(std::string_view input)
+{
+    RunResult result = with_lf(run_program(drill(), dir_.path(), input));
+    EXPECT_EQ(result.errors, "");
+    EXPECT_EQ(result.exit_status, 0);
+    return result;
+}

@@ -32,8 +32,12 @@ Input read_input(const std::string& path)
     Input input;
     bool from_stdin = path.empty() || path == "-";
     std::FILE* file = stdin;
-    if (from_stdin)
+    if (from_stdin) {
         read_input_as_bytes();
+        // Else a learner who forgot FILE sees nothing happen.
+        if (const char* keys = terminal_input_end_keys())
+            complain(std::string("reading the words from the terminal, one a line; ") + keys + " ends them");
+    }
     else if ((file = std::fopen(path.c_str(), "rb")) == nullptr) {
         input.error = std::strerror(errno);
         return input;

@@ -63,6 +63,10 @@ std::optional<std::string> convert_text(std::string_view text, Encoding from, En
 // mode would make each CR LF an LF and end at a byte 0x1A.
 void read_input_as_bytes();
 
+// The keys that end standard input when it is a terminal ("Ctrl-D"), or
+// null when it is not one.
+const char* terminal_input_end_keys();
+
 enum class FileKind { Missing, Regular, Other };
 // What `path` itself names: a link is Other, whatever it points to.
 FileKind file_kind(const char* path);

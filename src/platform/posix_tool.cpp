@@ -142,3 +142,8 @@ bool replace_file(const char* path, std::string_view bytes, bool replace, std::s
 }
 
 void read_input_as_bytes() {}
+
+const char* terminal_input_end_keys()
+{
+    return ::isatty(0) ? "Ctrl-D" : nullptr;
+}

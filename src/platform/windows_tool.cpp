@@ -170,3 +170,8 @@ void read_input_as_bytes()
 {
     ::_setmode(0, _O_BINARY);
 }
+
+const char* terminal_input_end_keys()
+{
+    return ::_isatty(0) ? "Ctrl-Z and Enter" : nullptr;
+}

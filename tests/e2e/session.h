@@ -7,7 +7,6 @@
 #include <filesystem>
 #include <string>
 #include <string_view>
-#include <unistd.h>
 #include <vector>
 
 #include <gtest/gtest.h>
@@ -123,10 +122,7 @@ class Session : public testing::Test {
     {
         EXPECT_TRUE(native_program()) << "another user cannot run it";
         std::filesystem::permissions(dir_.path(), std::filesystem::perms::all);
-        std::vector<std::string> command = program();
-        if (::geteuid() == 0)
-            command.insert(command.begin(), {"setpriv", "--reuid=65534", "--regid=65534", "--clear-groups"});
-        RunResult result = with_lf(run_program(command, dir_.path(), input));
+        RunResult result = with_lf(run_program(unprivileged(program()), dir_.path(), input));
         EXPECT_EQ(result.errors, "");
         return result;
     }

@@ -2,8 +2,6 @@
 #include <filesystem>
 #include <string>
 
-#include <unistd.h>
-
 #include <gtest/gtest.h>
 
 #include "tool_session.h"
@@ -151,12 +149,7 @@ TEST_F(CheckLists, ListsThatTheDrillCannotOpen)
         return;
     put_list(6, "1,apple,NO\r\n");
     fs::permissions(file(list_name(6)), fs::perms::owner_read | fs::perms::group_read | fs::perms::others_read);
-    fs::permissions(dir_.path(), fs::perms::all);
-    std::vector<std::string> command = list_tool();
-    if (::geteuid() == 0)
-        command.insert(command.begin(), {"setpriv", "--reuid=65534", "--regid=65534", "--clear-groups"});
-    command.insert(command.end(), {"check", "6"});
-    RunResult unwritable = with_lf(run_program(command, dir_.path(), ""));
+    RunResult unwritable = tool_unprivileged({"check", "6"}, dir_.path());
     EXPECT_EQ(unwritable.exit_status, 1);
     EXPECT_EQ(unwritable.output, "zelta_list6.txt: cannot be written: a test of it cannot save an answer\n");
 }

@@ -2,7 +2,6 @@
 // new writes, export must read back as the same character, and the
 // Windows converter must agree with this one.
 #include <algorithm>
-#include <cstdio>
 #include <cstdlib>
 #include <string>
 
@@ -12,17 +11,6 @@
 #include "support/support.h"
 
 namespace {
-
-std::string hex(std::string_view bytes)
-{
-    std::string text;
-    for (unsigned char byte : bytes) {
-        char digits[3];
-        std::snprintf(digits, sizeof digits, "%02X", byte);
-        text += digits;
-    }
-    return text;
-}
 
 // Every single byte, and every lead byte with every trail byte.
 std::vector<std::string> every_code()
@@ -55,7 +43,7 @@ TEST(Cp932, EveryCharacterReadsBackAsItself)
         std::string character = convert(code, Encoding::Cp932, Encoding::Utf8);
         if (character.empty())
             continue;
-        SCOPED_TRACE(hex(code));
+        SCOPED_TRACE(testing::PrintToString(code));
         two_byte += code.size() == 2;
         // What new writes for the character reads back as it, and is
         // itself written as itself: export then new changes nothing.

@@ -3,8 +3,6 @@
 #include <string>
 #include <vector>
 
-#include <unistd.h>
-
 #include <gtest/gtest.h>
 
 #include "tool_session.h"
@@ -259,12 +257,7 @@ TEST_F(NewList, AFolderThatCannotBeWrittenIsReported)
     fs::permissions(file("locked"), fs::perms::owner_all | fs::perms::group_read | fs::perms::group_exec |
                                         fs::perms::others_read | fs::perms::others_exec);
     fs::permissions(file("locked/zelta_list1.txt"), fs::perms::all);
-    fs::permissions(dir_.path(), fs::perms::all);
-    std::vector<std::string> command = list_tool();
-    if (::geteuid() == 0)
-        command.insert(command.begin(), {"setpriv", "--reuid=65534", "--regid=65534", "--clear-groups"});
-    command.insert(command.end(), {"new", "1", "--force"});
-    RunResult failed = with_lf(run_program(command, file("locked"), WORDS));
+    RunResult failed = tool_unprivileged({"new", "1", "--force"}, file("locked"), WORDS);
     EXPECT_EQ(failed.exit_status, 1);
     EXPECT_EQ(failed.errors,
               "zelta-list: zelta_list1.txt not written: cannot make a new file beside it: Permission denied\n");

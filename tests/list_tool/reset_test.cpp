@@ -2,8 +2,6 @@
 #include <filesystem>
 #include <string>
 
-#include <unistd.h>
-
 #include <gtest/gtest.h>
 
 #include "tool_session.h"
@@ -50,12 +48,7 @@ TEST_F(ResetList, AListThatCannotBeWritten)
         return;
     put_list(5, "1,apple,OK\r\n");
     fs::permissions(file(list_name(5)), fs::perms::owner_read | fs::perms::group_read | fs::perms::others_read);
-    fs::permissions(dir_.path(), fs::perms::all);
-    std::vector<std::string> command = list_tool();
-    if (::geteuid() == 0)
-        command.insert(command.begin(), {"setpriv", "--reuid=65534", "--regid=65534", "--clear-groups"});
-    command.insert(command.end(), {"reset", "5"});
-    RunResult refused = with_lf(run_program(command, dir_.path(), ""));
+    RunResult refused = tool_unprivileged({"reset", "5"}, dir_.path());
     EXPECT_EQ(refused.exit_status, 1);
     EXPECT_EQ(refused.errors, "zelta-list: zelta_list5.txt: cannot be written\n");
     EXPECT_EQ(list(5), "1,apple,OK\r\n");

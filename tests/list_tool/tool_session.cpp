@@ -40,6 +40,16 @@ RunResult ToolSession::tool(const std::vector<std::string>& arguments, std::stri
     return result;
 }
 
+RunResult ToolSession::tool_unprivileged(const std::vector<std::string>& arguments, const fs::path& folder,
+                                         std::string_view input)
+{
+    EXPECT_TRUE(native_program()) << "another user cannot run it";
+    fs::permissions(dir_.path(), fs::perms::all);
+    std::vector<std::string> command = list_tool();
+    command.insert(command.end(), arguments.begin(), arguments.end());
+    return with_lf(run_program(unprivileged(command), folder, input));
+}
+
 RunResult ToolSession::shell(const std::string& line)
 {
     RunResult result = with_lf(run_program({"sh", "-c", line}, dir_.path(), ""));

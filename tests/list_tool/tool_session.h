@@ -50,6 +50,9 @@ class ToolSession : public testing::Test {
 
     // zelta-list with `arguments`, its line breaks as LF.
     RunResult tool(const std::vector<std::string>& arguments, std::string_view input = "", const RunSetup& setup = {});
+    // zelta-list run by an ordinary user in `folder`, which everyone may enter.
+    RunResult tool_unprivileged(const std::vector<std::string>& arguments, const std::filesystem::path& folder,
+                                std::string_view input = "");
     // A line of shell, for pipes between runs.
     RunResult shell(const std::string& line);
     // A session of the drill.

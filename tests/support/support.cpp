@@ -146,6 +146,13 @@ std::vector<std::string> command_named_by(const char* variable, const std::strin
     return words;
 }
 
+std::vector<std::string> unprivileged(std::vector<std::string> command)
+{
+    if (::geteuid() == 0)
+        command.insert(command.begin(), {"setpriv", "--reuid=65534", "--regid=65534", "--clear-groups"});
+    return command;
+}
+
 bool crlf_line_breaks()
 {
     const char* crlf = std::getenv("ZELTA_TEST_CRLF");

@@ -55,6 +55,10 @@ RunResult run_program(const std::vector<std::string>& command, const std::filesy
 // separated by blanks ("wine zelta.exe"), or else `built` alone.
 std::vector<std::string> command_named_by(const char* variable, const std::string& built);
 
+// `command` as it runs for an ordinary user: root may read and write any
+// file, so a file's permissions hold only for someone else.
+std::vector<std::string> unprivileged(std::vector<std::string> command);
+
 // Whether the programs under test write each line break as CR LF
 // (ZELTA_TEST_CRLF=1), as a Windows build does; the tests expect LF and
 // convert.

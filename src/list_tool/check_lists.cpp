@@ -121,9 +121,7 @@ bool check_line(Report& report, std::size_t n, std::string_view raw, bool ended,
         check_fields(report, n, line, entry, read);
     std::size_t failed_at = 0;
     if (!convert_text(line, Encoding::Cp932, Encoding::Utf8, failed_at)) {
-        char byte[8];
-        std::snprintf(byte, sizeof byte, "0x%02X", static_cast<unsigned char>(line[failed_at]));
-        report.finding(n, "bytes that are not valid code page 932, from " + std::string(byte) + " at byte " +
+        report.finding(n, "bytes that are not valid code page 932, from " + hex_byte(line[failed_at]) + " at byte " +
                               std::to_string(failed_at + 1) + ": " + quoted(shown_text(line)));
     }
     if (!ended)

@@ -50,6 +50,11 @@ struct Character {
 };
 Character first_character(std::string_view utf8);
 
+// C0 and C1 controls, DEL among them.
+bool is_control(char32_t code);
+// "0x1A".
+std::string hex_byte(char byte);
+
 // UTF-8 text as it can be shown on a terminal: a control character, or a
 // byte that is no character, is shown as \xNN.
 std::string printable(std::string_view utf8);

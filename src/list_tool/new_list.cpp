@@ -1,6 +1,7 @@
 // new N [FILE]: a list made from a text of words. Every word is checked
 // before anything is written, so that each line the list gets is one the
 // drill reads back as that word and can save an answer into.
+#include <cerrno>
 #include <cstdio>
 #include <cstring>
 
@@ -31,16 +32,16 @@ Input read_input(const std::string& path)
 {
     Input input;
     bool from_stdin = path.empty() || path == "-";
-    std::FILE* file = stdin;
+    std::FILE* file = from_stdin ? stdin : std::fopen(path.c_str(), "rb");
+    if (file == nullptr) {
+        input.error = std::strerror(errno);
+        return input;
+    }
     if (from_stdin) {
         read_input_as_bytes();
         // Else a learner who forgot FILE sees nothing happen.
         if (const char* keys = terminal_input_end_keys())
             complain(std::string("reading the words from the terminal, one a line; ") + keys + " ends them");
-    }
-    else if ((file = std::fopen(path.c_str(), "rb")) == nullptr) {
-        input.error = std::strerror(errno);
-        return input;
     }
     input.text.resize(INPUT_MAX + 1);
     std::size_t size = std::fread(input.text.data(), 1, input.text.size(), file);
@@ -61,15 +62,7 @@ std::string named(Character c, std::string_view text)
 {
     char code[16];
     std::snprintf(code, sizeof code, "U+%04X", static_cast<unsigned>(c.code));
-    bool control = c.code < 0x20 || (c.code >= 0x7F && c.code < 0xA0);
-    return control ? code : std::string(code) + " " + quoted(text.substr(0, c.size));
-}
-
-std::string hex_byte(unsigned char byte)
-{
-    char hex[8];
-    std::snprintf(hex, sizeof hex, "0x%02X", byte);
-    return hex;
+    return is_control(c.code) ? code : std::string(code) + " " + quoted(text.substr(0, c.size));
 }
 
 // Why a word of valid UTF-8 can have no place in a list, if it cannot.
@@ -78,9 +71,9 @@ std::string unwritable_character(std::string_view word)
     for (std::string_view rest = word; !rest.empty();) {
         Character c = first_character(rest);
         if (c.size == 0)
-            return "is not valid UTF-8: the byte " + hex_byte(static_cast<unsigned char>(rest[0])) + " at byte " +
+            return "is not valid UTF-8: the byte " + hex_byte(rest[0]) + " at byte " +
                    std::to_string(word.size() - rest.size() + 1) + " is no character";
-        if (c.code < 0x20 || (c.code >= 0x7F && c.code < 0xA0))
+        if (is_control(c.code))
             return "holds a control character, " + named(c, rest);
         if (c.code == static_cast<char32_t>(FIELD_DELIMITER))
             return "holds a comma, which ends a field in a list";
@@ -122,8 +115,7 @@ Word list_word(std::string_view given, Encoding encoding)
         // word given as UTF-8 would get.
         std::optional<std::string> decoded = convert_text(given, Encoding::Cp932, Encoding::Utf8, failed_at);
         if (!decoded)
-            return {"", "is not valid code page 932: the byte " +
-                            hex_byte(static_cast<unsigned char>(given[failed_at])) + " at byte " +
+            return {"", "is not valid code page 932: the byte " + hex_byte(given[failed_at]) + " at byte " +
                             std::to_string(failed_at + 1) + " begins no character"};
         utf8 = *decoded;
     }

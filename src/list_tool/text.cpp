@@ -26,16 +26,29 @@ Character first_character(std::string_view text)
     return {code, size};
 }
 
+bool is_control(char32_t code)
+{
+    return code < 0x20 || (code >= 0x7F && code < 0xA0);
+}
+
+std::string hex_byte(char byte)
+{
+    char hex[8];
+    std::snprintf(hex, sizeof hex, "0x%02X", static_cast<unsigned char>(byte));
+    return hex;
+}
+
 std::string printable(std::string_view utf8)
 {
     std::string shown;
     while (!utf8.empty()) {
         Character c = first_character(utf8);
-        if (c.size == 0 || c.code < 0x20 || c.code == 0x7F) {
-            char escape[5];
-            std::snprintf(escape, sizeof escape, "\\x%02X", static_cast<unsigned char>(utf8[0]));
-            shown += escape;
-            utf8.remove_prefix(1);
+        if (c.size == 0 || is_control(c.code)) {
+            // Each byte of it, so that no terminal takes it for a command.
+            std::size_t size = c.size == 0 ? 1 : c.size;
+            for (char byte : utf8.substr(0, size))
+                shown += "\\x" + hex_byte(byte).substr(2);
+            utf8.remove_prefix(size);
         } else {
             shown += utf8.substr(0, c.size);
             utf8.remove_prefix(c.size);
@@ -56,9 +69,7 @@ std::string shown_text(std::string_view cp932)
         std::size_t ignored = 0;
         shown +=
             printable(convert_text(cp932.substr(0, failed_at), Encoding::Cp932, Encoding::Utf8, ignored).value_or(""));
-        char escape[5];
-        std::snprintf(escape, sizeof escape, "\\x%02X", static_cast<unsigned char>(cp932[failed_at]));
-        shown += escape;
+        shown += "\\x" + hex_byte(cp932[failed_at]).substr(2);
         cp932.remove_prefix(failed_at + 1);
     }
     return shown;

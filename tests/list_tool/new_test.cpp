@@ -120,7 +120,7 @@ TEST_F(NewList, RefusalsNameTheLineAndWriteNothing)
         {"apple\napple, pie\n", "<stdin>:2: the word \"apple, pie\" holds a comma, which ends a field in a list\n"},
         {"a\x07z\n", "<stdin>:1: the word \"a\\x07z\" holds a control character, U+0007\n"},
         {"a\rz\r\n", "<stdin>:1: the word \"a\\x0Dz\" holds a control character, U+000D\n"},
-        {"a\xC2\x85z\n", "<stdin>:1: the word \"a\xC2\x85z\" holds a control character, U+0085\n"},
+        {"a\xC2\x85z\n", "<stdin>:1: the word \"a\\xC2\\x85z\" holds a control character, U+0085\n"},
         {"10 €\n", "<stdin>:1: the word \"10 €\" holds U+20AC \"€\", which has no code page 932 form\n"},
         {"😀\n", "<stdin>:1: the word \"😀\" holds U+1F600 \"😀\", which has no code page 932 form\n"},
         {std::string(80, 'w') + "\n", "<stdin>:1: the word \"" + std::string(80, 'w') +

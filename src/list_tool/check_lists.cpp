@@ -1,8 +1,5 @@
 // check [N...]: every line where the drill will not do what the learner
 // expects, one finding a line, as "zelta_list3.txt:12: no status: ...".
-// Each line is read by the drill's own reader, for what the drill makes of
-// it, and looked at as the bytes it is, for why.
-#include <algorithm>
 #include <cstdio>
 
 #include "list_tool.h"
@@ -10,175 +7,51 @@
 
 namespace {
 
-// What is found in one list, written as it is found.
-struct Report {
-    std::string path;
-    bool failed = false;          // a finding, not only notes
-    bool noted_lf_alone = false;  // that note is made once a list
-
-    // "path: message", or "path:line: message" for a line.
-    void write(std::size_t line, std::string_view kind, std::string_view message)
-    {
-        std::string text = path;
-        if (line != 0) {
-            text += ':';
-            text += std::to_string(line);
-        }
-        text += ": ";
-        text += kind;
-        text += message;
-        text += '\n';
-        std::fwrite(text.data(), 1, text.size(), stdout);
-    }
-    void finding(std::size_t line, std::string_view message)
-    {
-        write(line, "", message);
-        failed = true;
-    }
-    void note(std::size_t line, std::string_view message) { write(line, "note: ", message); }
-};
-
-// The whole file, as bytes; nothing on a read error.
-std::optional<std::string> read_whole(int fd)
+// "path: message", or "path:line: message" for a line.
+void write_finding(const std::string& path, const Finding& finding)
 {
-    std::string bytes;
-    char buffer[64 * 1024];
-    for (;;) {
-        std::int64_t n = read_at(fd, buffer, sizeof buffer, static_cast<std::int64_t>(bytes.size()));
-        if (n < 0)
-            return std::nullopt;
-        if (n == 0)
-            return bytes;
-        bytes.append(buffer, static_cast<std::size_t>(n));
+    std::string text = path;
+    if (finding.line != 0) {
+        text += ':';
+        text += std::to_string(finding.line);
     }
+    text += ": ";
+    if (finding.note)
+        text += "note: ";
+    text += finding.message;
+    text += '\n';
+    std::fwrite(text.data(), 1, text.size(), stdout);
 }
 
-std::string without_crs(std::string_view raw)
+// The findings about a list as a whole, then those of its lines; true if
+// any is more than a note.
+bool report_list(const std::string& path, bool named)
 {
-    std::string line(raw);
-    line.erase(std::remove(line.begin(), line.end(), '\r'), line.end());
-    return line;
-}
-
-// What the drill reads a line as, for a line it reads otherwise than it looks.
-std::string as_read(const WordEntry& entry)
-{
-    std::string read = "number " + quoted(shown_text({entry.number, entry.number_size}));
-    if (entry.word_size == 0)
-        return read + ", no word and no status";
-    return read + ", word " + quoted(shown_text({entry.word, entry.word_size})) + " and no status";
-}
-
-// The findings about the fields of a line that is not empty.
-void check_fields(Report& report, std::size_t n, const std::string& line, const WordEntry& entry, const LineRead& read)
-{
-    if (line.size() >= LINE_LIMIT)
-        report.finding(n, "a line of " + std::to_string(line.size()) + " bytes, more than the " +
-                              std::to_string(LINE_LIMIT - 1) + " that the drill reads whole");
-    std::vector<std::string_view> fields;
-    for_each_field(line, [&](std::size_t begin, std::size_t end) {
-        fields.push_back(std::string_view(line).substr(begin, end - begin));
-    });
-    if (!fields.empty() && fields[0].size() > NUMBER_CAPACITY)
-        report.finding(n, "a number of " + std::to_string(fields[0].size()) +
-                              " bytes: the drill shows only its first " + std::to_string(NUMBER_CAPACITY));
-    if (fields.size() > 1 && fields[1].size() > WORD_CAPACITY)
-        report.finding(n, "a word of " + std::to_string(fields[1].size()) + " bytes: the drill shows only its first " +
-                              std::to_string(WORD_CAPACITY));
-    if (line.find('\0') != std::string::npos)
-        report.finding(n, "a NUL byte: the drill shows its field only up to it");
-    if (fields.size() < ALL_FIELDS) {
-        report.finding(n, "a missing field: the drill reads " + as_read(entry) +
-                              ", so an answer to this word cannot be saved");
-        return;
-    }
-    if (read.status_offset == NO_STATUS_FIELD)
-        report.finding(n, "no status: an answer to this word cannot be saved");
-    std::string_view status = fields[2];
-    if (status != REMEMBERED && status != NOT_REMEMBERED) {
-        std::string why = "the status " + quoted(shown_text(status)) + " is neither " + std::string(REMEMBERED) +
-                          " nor " + std::string(NOT_REMEMBERED) + ": P counts it as not remembered";
-        if (entry.status[0] != NOT_REMEMBERED[0])
-            why += ", and U does not show it";
-        report.finding(n, why);
-    }
-}
-
-// The findings about one line, `raw` as in the file up to its LF, if it
-// has one (`ended`). False when the drill reads nothing after it.
-bool check_line(Report& report, std::size_t n, std::string_view raw, bool ended, const WordEntry& entry,
-                const LineRead& read)
-{
-    if (raw.find(END_MARK) != std::string_view::npos) {
-        report.finding(n, "a byte 0x1A: the drill reads nothing from there on");
-        return false;
-    }
-    std::string line = without_crs(raw);
-    if (line.empty())
-        report.finding(n, "an empty line: the drill shows it as an entry with no word, and an answer to it cannot "
-                          "be saved");
-    else
-        check_fields(report, n, line, entry, read);
-    std::size_t failed_at = 0;
-    if (!convert_text(line, Encoding::Cp932, Encoding::Utf8, failed_at)) {
-        report.finding(n, "bytes that are not valid code page 932, from " + hex_byte(line[failed_at]) + " at byte " +
-                              std::to_string(failed_at + 1) + ": " + quoted(shown_text(line)));
-    }
-    if (!ended)
-        report.note(n, "the last line has no CR LF: a line added after it would join it");
-    else if ((raw.empty() || raw.back() != '\r') && !report.noted_lf_alone) {
-        report.note(n, "lines end in LF alone, not CR LF: the drill reads them and saves answers all the same");
-        report.noted_lf_alone = true;
-    }
-    return true;
-}
-
-// Every line of a list that opened, read by the drill's reader beside the
-// bytes it is read from; the two take the same lines, LF to LF.
-void check_content(Report& report, ListFile& file)
-{
-    std::optional<std::string> bytes = read_whole(file.fd);
-    if (!bytes) {
-        report.finding(0, "cannot be read to its end");
-        return;
-    }
-    std::string_view rest = *bytes;
-    WordEntry entry;
-    for (std::size_t n = 1; !rest.empty(); ++n) {
-        std::optional<LineRead> read = read_entry(file, entry, ALL_FIELDS);
-        if (!read)
-            break;
-        std::size_t lf = rest.find('\n');
-        bool ended = lf != std::string_view::npos;
-        std::string_view raw = rest.substr(0, lf);
-        rest.remove_prefix(ended ? lf + 1 : rest.size());
-        if (n == LIST_ENTRIES_MAX + 1)
-            report.finding(n, "more than " + std::to_string(LIST_ENTRIES_MAX) + " entries: P takes every list as " +
-                                  std::to_string(LIST_ENTRIES_MAX) + " words, so its share can pass 100%");
-        if (!check_line(report, n, raw, ended, entry, *read))
-            break;
-    }
-}
-
-// One list; a missing one is a finding only where it was named.
-bool check_list(int list, bool named)
-{
-    Report report{list_path(list)};
+    std::vector<Finding> findings;
     ListFile file;
-    if (!open_list(file, report.path, ListAccess::ReadOnly)) {
-        if (!named && file_kind(report.path.c_str()) == FileKind::Missing) {
-            report.note(0, "no such list");
-            return false;
+    std::optional<std::string> bytes;
+    if (!open_list(file, path, ListAccess::ReadOnly)) {
+        if (!named && file_kind(path.c_str()) == FileKind::Missing)
+            findings.push_back({0, "no such list", true});
+        else
+            findings.push_back({0, why_not_opened(path, ListAccess::ReadOnly) + ": the drill cannot open it"});
+    } else {
+        ListFile writable;
+        if (!open_list(writable, path, ListAccess::ReadWrite))
+            findings.push_back({0, "cannot be written: a test of it cannot save an answer"});
+        if (!(bytes = read_list_bytes(file)))
+            findings.push_back({0, "cannot be read to its end"});
+        else {
+            Examination examination = examine_list(file, *bytes);
+            findings.insert(findings.end(), examination.findings.begin(), examination.findings.end());
         }
-        report.finding(0, why_not_opened(report.path, ListAccess::ReadOnly) + ": the drill cannot open it");
-        return true;
     }
-    ListFile writable;
-    if (!open_list(writable, report.path, ListAccess::ReadWrite)) {
-        report.finding(0, "cannot be written: a test of it cannot save an answer");
+    bool failed = false;
+    for (const Finding& finding : findings) {
+        write_finding(path, finding);
+        failed |= !finding.note;
     }
-    check_content(report, file);
-    return report.failed;
+    return failed;
 }
 
 }  // namespace
@@ -188,10 +61,10 @@ int check_lists(const std::vector<int>& lists)
     bool found = false;
     if (lists.empty()) {
         for (int list = 1; list <= LIST_COUNT; ++list)
-            found |= check_list(list, false);
+            found |= report_list(list_path(list), false);
     } else {
         for (int list : lists)
-            found |= check_list(list, true);
+            found |= report_list(list_path(list), true);
     }
     if (std::fflush(stdout) != 0) {
         complain("cannot write standard output");

@@ -64,6 +64,32 @@ std::string shown_text(std::string_view cp932);
 std::string quoted(std::string_view text);
 // "zelta-list: " and `message` on standard error.
 void complain(std::string_view message);
+// What is wrong with a list, or a line of it, or only worth a note.
+struct Finding {
+    std::size_t line = 0;  // 0: the list as a whole
+    std::string message;
+    bool note = false;  // the drill does as the learner expects all the same
+};
+
+// A line of a list, as it lies in the file.
+struct ListLine {
+    std::string_view bytes;     // the line and its line break
+    bool unremembered = false;  // its status begins with "N", as U shows it
+};
+
+// Each line of a list, and what is found in it.
+struct Examination {
+    std::vector<Finding> findings;
+    std::vector<ListLine> lines;   // those the drill reads, in order
+    std::size_t unended_line = 0;  // the last line, when it has no LF
+};
+
+// The bytes of the list open in `file`, all of them; nothing on a read error.
+std::optional<std::string> read_list_bytes(const ListFile& file);
+// Judges each line of the list open in `file`, whose bytes are `bytes`,
+// from its first line; `lines` points into `bytes`.
+Examination examine_list(ListFile& file, std::string_view bytes);
+
 // Why list `path` could not be opened for `access`, in a few words.
 std::string why_not_opened(const std::string& path, ListAccess access);
 // "path:line: message" on standard error, in the form editors jump to.

@@ -1,0 +1,145 @@
+// How the drill will take each line of a list: read by the drill's own
+// reader, for what the drill makes of it, and looked at as the bytes it
+// is, for why. check reports it; focus and shuffle move only lines that it
+// finds nothing wrong with.
+#include <algorithm>
+
+#include "list_tool.h"
+#include "wordlist/wordlist.h"
+
+namespace {
+
+// The findings of one list, as they are made.
+struct Report {
+    Examination& examination;
+    bool noted_lf_alone = false;  // that note is made once a list
+
+    void finding(std::size_t line, std::string message) { examination.findings.push_back({line, std::move(message)}); }
+    void note(std::size_t line, std::string message)
+    {
+        examination.findings.push_back({line, std::move(message), true});
+    }
+};
+
+std::string without_crs(std::string_view raw)
+{
+    std::string line(raw);
+    line.erase(std::remove(line.begin(), line.end(), '\r'), line.end());
+    return line;
+}
+
+// What the drill reads a line as, for a line it reads otherwise than it looks.
+std::string as_read(const WordEntry& entry)
+{
+    std::string read = "number " + quoted(shown_text({entry.number, entry.number_size}));
+    if (entry.word_size == 0)
+        return read + ", no word and no status";
+    return read + ", word " + quoted(shown_text({entry.word, entry.word_size})) + " and no status";
+}
+
+// The findings about the fields of a line that is not empty.
+void check_fields(Report& report, std::size_t n, const std::string& line, const WordEntry& entry, const LineRead& read)
+{
+    if (line.size() >= LINE_LIMIT)
+        report.finding(n, "a line of " + std::to_string(line.size()) + " bytes, more than the " +
+                              std::to_string(LINE_LIMIT - 1) + " that the drill reads whole");
+    std::vector<std::string_view> fields;
+    for_each_field(line, [&](std::size_t begin, std::size_t end) {
+        fields.push_back(std::string_view(line).substr(begin, end - begin));
+    });
+    if (!fields.empty() && fields[0].size() > NUMBER_CAPACITY)
+        report.finding(n, "a number of " + std::to_string(fields[0].size()) +
+                              " bytes: the drill shows only its first " + std::to_string(NUMBER_CAPACITY));
+    if (fields.size() > 1 && fields[1].size() > WORD_CAPACITY)
+        report.finding(n, "a word of " + std::to_string(fields[1].size()) + " bytes: the drill shows only its first " +
+                              std::to_string(WORD_CAPACITY));
+    if (line.find('\0') != std::string::npos)
+        report.finding(n, "a NUL byte: the drill shows its field only up to it");
+    if (fields.size() < ALL_FIELDS) {
+        report.finding(n, "a missing field: the drill reads " + as_read(entry) +
+                              ", so an answer to this word cannot be saved");
+        return;
+    }
+    if (read.status_offset == NO_STATUS_FIELD)
+        report.finding(n, "no status: an answer to this word cannot be saved");
+    std::string_view status = fields[2];
+    if (status != REMEMBERED && status != NOT_REMEMBERED) {
+        std::string why = "the status " + quoted(shown_text(status)) + " is neither " + std::string(REMEMBERED) +
+                          " nor " + std::string(NOT_REMEMBERED) + ": P counts it as not remembered";
+        if (entry.status[0] != NOT_REMEMBERED[0])
+            why += ", and U does not show it";
+        report.finding(n, why);
+    }
+}
+
+// The findings about one line, `raw` as in the file up to its LF, if it
+// has one (`ended`). False when the drill reads nothing after it.
+bool check_line(Report& report, std::size_t n, std::string_view raw, bool ended, const WordEntry& entry,
+                const LineRead& read)
+{
+    if (raw.find(END_MARK) != std::string_view::npos) {
+        report.finding(n, "a byte 0x1A: the drill reads nothing from there on");
+        return false;
+    }
+    std::string line = without_crs(raw);
+    if (line.empty())
+        report.finding(n, "an empty line: the drill shows it as an entry with no word, and an answer to it cannot "
+                          "be saved");
+    else
+        check_fields(report, n, line, entry, read);
+    std::size_t failed_at = 0;
+    if (!convert_text(line, Encoding::Cp932, Encoding::Utf8, failed_at)) {
+        report.finding(n, "bytes that are not valid code page 932, from " + hex_byte(line[failed_at]) + " at byte " +
+                              std::to_string(failed_at + 1) + ": " + quoted(shown_text(line)));
+    }
+    if (!ended)
+        report.note(n, "the last line has no CR LF: a line added after it would join it");
+    else if ((raw.empty() || raw.back() != '\r') && !report.noted_lf_alone) {
+        report.note(n, "lines end in LF alone, not CR LF: the drill reads them and saves answers all the same");
+        report.noted_lf_alone = true;
+    }
+    return true;
+}
+
+}  // namespace
+
+std::optional<std::string> read_list_bytes(const ListFile& file)
+{
+    std::string bytes;
+    char buffer[64 * 1024];
+    for (;;) {
+        std::int64_t n = read_at(file.fd, buffer, sizeof buffer, static_cast<std::int64_t>(bytes.size()));
+        if (n < 0)
+            return std::nullopt;
+        if (n == 0)
+            return bytes;
+        bytes.append(buffer, static_cast<std::size_t>(n));
+    }
+}
+
+// The drill's reader and the bytes take the same lines, LF to LF.
+Examination examine_list(ListFile& file, std::string_view bytes)
+{
+    Examination examination;
+    Report report{examination};
+    WordEntry entry;
+    for (std::size_t n = 1; !bytes.empty(); ++n) {
+        std::optional<LineRead> read = read_entry(file, entry, ALL_FIELDS);
+        if (!read)
+            break;
+        std::size_t lf = bytes.find('\n');
+        bool ended = lf != std::string_view::npos;
+        std::size_t size = ended ? lf + 1 : bytes.size();
+        examination.lines.push_back({bytes.substr(0, size), entry.status[0] == NOT_REMEMBERED[0]});
+        std::string_view raw = bytes.substr(0, lf);
+        bytes.remove_prefix(size);
+        if (!ended)
+            examination.unended_line = n;
+        if (n == LIST_ENTRIES_MAX + 1)
+            report.finding(n, "more than " + std::to_string(LIST_ENTRIES_MAX) + " entries: P takes every list as " +
+                                  std::to_string(LIST_ENTRIES_MAX) + " words, so its share can pass 100%");
+        if (!check_line(report, n, raw, ended, entry, *read))
+            break;
+    }
+    return examination;
+}

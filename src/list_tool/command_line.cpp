@@ -50,6 +50,19 @@ int run_list_tool(int argc, char** argv)
     CLI::App* reset_command = app.add_subcommand("reset", "set every status of list N to NO, to start it afresh");
     add_list_number(*reset_command, reset);
 
+    int focused = 0;
+    CLI::App* focus_command =
+        app.add_subcommand("focus", "move the entries of list N not yet remembered to the top, for the next test");
+    add_list_number(*focus_command, focused);
+
+    int shuffled = 0;
+    std::optional<std::uint64_t> seed;
+    CLI::App* shuffle_command = app.add_subcommand("shuffle", "put the entries of list N in a random order");
+    add_list_number(*shuffle_command, shuffled);
+    shuffle_command->add_option("--seed", seed, "the same seed gives the same order");
+
+    CLI::App* stats_command = app.add_subcommand("stats", "show all eight lists at a glance, with bars");
+
     try {
         app.parse(argc, argv);
     } catch (const CLI::ParseError& error) {
@@ -65,5 +78,13 @@ int run_list_tool(int argc, char** argv)
         return export_list(exported);
     if (check_command->parsed())
         return check_lists(checked);
-    return reset_list(reset);
+    if (reset_command->parsed())
+        return reset_list(reset);
+    if (focus_command->parsed())
+        return focus_list(focused);
+    if (shuffle_command->parsed())
+        return shuffle_list(shuffled, seed);
+    if (stats_command->parsed())
+        return show_stats();
+    return EXIT_USAGE;  // not reached: one command is required
 }

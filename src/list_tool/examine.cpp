@@ -136,8 +136,11 @@ Examination examine_list(ListFile& file, std::string_view bytes)
         if (!ended)
             examination.unended_line = n;
         if (n == LIST_ENTRIES_MAX + 1)
-            report.finding(n, "more than " + std::to_string(LIST_ENTRIES_MAX) + " entries: P takes every list as " +
-                                  std::to_string(LIST_ENTRIES_MAX) + " words, so its share can pass 100%");
+            examination.findings.push_back({n,
+                                            "more than " + std::to_string(LIST_ENTRIES_MAX) +
+                                                " entries: P takes every list as " + std::to_string(LIST_ENTRIES_MAX) +
+                                                " words, so its share can pass 100%",
+                                            false, true});
         if (!check_line(report, n, raw, ended, entry, *read))
             break;
     }

@@ -6,6 +6,9 @@
 // reads it.
 #pragma once
 
+#include <cstdint>
+#include <functional>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -36,6 +39,12 @@ int export_list(int list);
 int check_lists(const std::vector<int>& lists);
 // reset N: every status of list N set to "NO", in place.
 int reset_list(int list);
+// focus N: the entries of list N not yet remembered first.
+int focus_list(int list);
+// shuffle N [--seed S]: the entries of list N in a random order.
+int shuffle_list(int list, std::optional<std::uint64_t> seed);
+// stats: all eight lists at a glance.
+int show_stats();
 
 // The command line: parses it, runs the command, gives the exit status.
 int run_list_tool(int argc, char** argv);
@@ -68,7 +77,8 @@ void complain(std::string_view message);
 struct Finding {
     std::size_t line = 0;  // 0: the list as a whole
     std::string message;
-    bool note = false;  // the drill does as the learner expects all the same
+    bool note = false;     // the drill does as the learner expects all the same
+    bool of_list = false;  // of the list as a whole, though found at a line
 };
 
 // A line of a list, as it lies in the file.
@@ -89,6 +99,10 @@ std::optional<std::string> read_list_bytes(const ListFile& file);
 // Judges each line of the list open in `file`, whose bytes are `bytes`,
 // from its first line; `lines` points into `bytes`.
 Examination examine_list(ListFile& file, std::string_view bytes);
+
+// Puts the lines of list N in the order `arrange` gives them, whole, and
+// replaces the list at once; refuses a list with a line it cannot move.
+int reorder_list(int list, const std::function<void(std::vector<ListLine>&)>& arrange);
 
 // Why list `path` could not be opened for `access`, in a few words.
 std::string why_not_opened(const std::string& path, ListAccess access);

@@ -67,6 +67,10 @@ void read_input_as_bytes();
 // null when it is not one.
 const char* terminal_input_end_keys();
 
+// Whether standard output shows UTF-8 text: on POSIX, the locale's
+// character set is UTF-8; on Windows, it is a console in code page 65001.
+bool output_shows_utf8();
+
 enum class FileKind { Missing, Regular, Other };
 // What `path` itself names: a link is Other, whatever it points to.
 FileKind file_kind(const char* path);

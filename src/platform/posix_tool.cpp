@@ -3,10 +3,12 @@
 #include "platform.h"
 
 #include <cerrno>
+#include <clocale>
 #include <cstdlib>
 #include <cstring>
 #include <fcntl.h>
 #include <iconv.h>
+#include <langinfo.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -146,4 +148,12 @@ void read_input_as_bytes() {}
 const char* terminal_input_end_keys()
 {
     return ::isatty(0) ? "Ctrl-D" : nullptr;
+}
+
+bool output_shows_utf8()
+{
+    std::setlocale(LC_CTYPE, "");
+    bool utf8 = std::strcmp(::nl_langinfo(CODESET), "UTF-8") == 0;
+    std::setlocale(LC_CTYPE, "C");
+    return utf8;
 }

@@ -175,3 +175,9 @@ const char* terminal_input_end_keys()
 {
     return ::_isatty(0) ? "Ctrl-Z and Enter" : nullptr;
 }
+
+bool output_shows_utf8()
+{
+    DWORD mode;
+    return ::GetConsoleMode(::GetStdHandle(STD_OUTPUT_HANDLE), &mode) && ::GetConsoleOutputCP() == CP_UTF8;
+}

@@ -1,5 +1,3 @@
-#include <charconv>
-
 #include "messages/messages.h"
 #include "study.h"
 
@@ -13,11 +11,9 @@ static void write_count(Console& con, std::string_view label, long long count)
 // "%.1f": the share of remembered words out of FIXED_TOTAL, in percent.
 static void write_share(Console& con, long long remembered)
 {
-    double share = static_cast<double>(remembered) * (1.0 / FIXED_TOTAL) * 100;
     char digits[32];
-    auto result = std::to_chars(digits, digits + sizeof digits, share, std::chars_format::fixed, 1);
     write_text(con, SHARE_BEFORE);
-    write_text(con, std::string_view(digits, static_cast<std::size_t>(result.ptr - digits)));
+    write_text(con, format_share(digits, remembered));
     write_text(con, SHARE_AFTER);
 }
 

@@ -26,6 +26,10 @@ TEST_F(CommandLine, UsageErrorsExitWithTwoAndTouchNothing)
         {"export", "1", "2"},
         {"reset", "-1"},
         {"check", "1", "12"},
+        {"focus"},
+        {"shuffle", "1", "--seed"},
+        {"shuffle", "1", "--seed", "x"},
+        {"stats", "1"},
     };
     put_list(3, "1,kept,OK\r\n");
     for (const std::vector<std::string>& arguments : cases) {
@@ -43,9 +47,9 @@ TEST_F(CommandLine, HelpAndVersion)
 {
     RunResult help = tool({"--help"});
     EXPECT_EQ(help.exit_status, 0);
-    for (const char* command : {"new", "export", "check", "reset"})
+    for (const char* command : {"new", "export", "check", "reset", "focus", "shuffle", "stats"})
         EXPECT_NE(help.output.find(std::string("  ") + command + " "), std::string::npos) << command;
-    for (const char* command : {"new", "export", "check", "reset"}) {
+    for (const char* command : {"new", "export", "check", "reset", "focus", "shuffle", "stats"}) {
         RunResult own = tool({command, "--help"});
         EXPECT_EQ(own.exit_status, 0);
         EXPECT_NE(own.output.find(std::string("Usage: zelta-list ") + command), std::string::npos) << own.output;

@@ -1,0 +1,58 @@
+// What focus and shuffle share: a list's lines put in another order, whole
+// and byte for byte, and the list replaced at once.
+#include "list_tool.h"
+#include "wordlist/wordlist.h"
+
+namespace {
+
+// The first line that cannot be moved as it is: one that check finds
+// fault with, or a last line without a line break, which would join the
+// line after it once moved.
+std::optional<Finding> unmovable(const Examination& examination)
+{
+    for (const Finding& finding : examination.findings)
+        if (!finding.note && !finding.of_list)
+            return finding;
+    if (examination.unended_line != 0)
+        return Finding{examination.unended_line, "the last line has no CR LF, and would join the next one once moved"};
+    return std::nullopt;
+}
+
+}  // namespace
+
+int reorder_list(int list, const std::function<void(std::vector<ListLine>&)>& arrange)
+{
+    std::string path = list_path(list);
+    ListFile file;
+    if (file_kind(path.c_str()) != FileKind::Regular || !open_list(file, path, ListAccess::ReadOnly)) {
+        complain(path + ": " + why_not_opened(path, ListAccess::ReadOnly));
+        return EXIT_REFUSED;
+    }
+    std::optional<std::string> bytes = read_list_bytes(file);
+    if (!bytes) {
+        complain(path + ": cannot be read to its end");
+        return EXIT_REFUSED;
+    }
+    Examination examination = examine_list(file, *bytes);
+    close_list(file);
+    if (std::optional<Finding> fault = unmovable(examination)) {
+        report_line(path, fault->line, fault->message);
+        complain(path + " is left as it is; 'zelta-list check " + std::to_string(list) + "' says what to mend");
+        return EXIT_REFUSED;
+    }
+
+    std::vector<ListLine> lines = examination.lines;
+    arrange(lines);
+    std::string reordered;
+    reordered.reserve(bytes->size());
+    for (const ListLine& line : lines)
+        reordered += line.bytes;
+    if (reordered == *bytes)
+        return EXIT_DONE;  // already in that order: nothing to write
+    std::string error;
+    if (!replace_file(path.c_str(), reordered, true, error)) {
+        complain(path + " not written: " + error);
+        return EXIT_REFUSED;
+    }
+    return EXIT_DONE;
+}

@@ -1,0 +1,76 @@
+// stats: all eight lists at a glance, each counted as P counts it, with
+// its share of 60 as P shows it and a bar of that share.
+#include <cstdio>
+
+#include "list_tool.h"
+#include "wordlist/wordlist.h"
+
+namespace {
+
+inline constexpr int BAR_WIDTH = 20;
+
+struct Count {
+    long long entries = 0;
+    long long remembered = 0;  // status beginning with "O"
+};
+
+// The bar: one mark a twentieth of the share, full only when all are
+// remembered, and never longer than full.
+std::string bar(long long remembered, long long total, bool utf8)
+{
+    long long marks = std::min<long long>(remembered * BAR_WIDTH / total, BAR_WIDTH);
+    std::string_view full = utf8 ? "\u2588" : "#";
+    std::string_view empty = utf8 ? "\u2591" : ".";
+    std::string drawn;
+    for (long long i = 0; i < BAR_WIDTH; ++i)
+        drawn += i < marks ? full : empty;
+    return drawn;
+}
+
+std::string row(std::string_view name, const Count& count, long long total, bool utf8)
+{
+    char digits[32];
+    std::string_view share = format_share(digits, count.remembered, total);
+    char line[128];
+    std::snprintf(line, sizeof line, "%4.*s  %7lld  %10lld  %5.*s%%  ", static_cast<int>(name.size()), name.data(),
+                  count.entries, count.remembered, static_cast<int>(share.size()), share.data());
+    return line + bar(count.remembered, total, utf8) + "\n";
+}
+
+}  // namespace
+
+int show_stats()
+{
+    bool utf8 = output_shows_utf8();
+    std::string text = "list  entries  remembered   share\n";
+    Count all;
+    int counted = 0;
+    int status = EXIT_DONE;
+    for (int list = 1; list <= LIST_COUNT; ++list) {
+        std::string path = list_path(list);
+        ListFile file;
+        if (!open_list(file, path, ListAccess::ReadOnly)) {
+            std::string why = why_not_opened(path, ListAccess::ReadOnly);
+            text += std::string(3, ' ') + std::to_string(list) + "  " + path + ": " + why + "\n";
+            if (file_kind(path.c_str()) != FileKind::Missing)
+                status = EXIT_REFUSED;
+            continue;
+        }
+        Count count;
+        WordEntry entry;
+        for_each_entry(file, entry, ALL_FIELDS, [&](const WordEntry& read) {
+            ++count.entries;
+            count.remembered += read.status[0] == REMEMBERED[0];
+            return true;
+        });
+        text += row(std::to_string(list), count, FIXED_TOTAL, utf8);
+        all.entries += count.entries;
+        all.remembered += count.remembered;
+        ++counted;
+    }
+    // The share of all is of 60 words for every list there is.
+    text += row("all", all, FIXED_TOTAL * std::max(counted, 1), utf8);
+    if (!write_output(text))
+        return EXIT_REFUSED;
+    return status;
+}

@@ -1,0 +1,149 @@
+// zelta-list focus and shuffle: the same lines, byte for byte, in another
+// order, or the list left as it is.
+#include <algorithm>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "tool_session.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+class Reorder : public ToolSession {};
+
+// The lines of `bytes`, each with its line break, in order.
+std::vector<std::string> lines_of(const std::string& bytes)
+{
+    std::vector<std::string> lines;
+    for (std::size_t at = 0; at < bytes.size();) {
+        std::size_t end = std::min(bytes.find('\n', at), bytes.size() - 1) + 1;
+        lines.push_back(bytes.substr(at, end - at));
+        at = end;
+    }
+    return lines;
+}
+
+std::vector<std::string> sorted(std::vector<std::string> lines)
+{
+    std::sort(lines.begin(), lines.end());
+    return lines;
+}
+
+// A 0x5C trail byte, a line in LF alone (only a note), a status that U
+// shows though it is not NO, and one that P counts as remembered.
+const std::string MIXED = "1,apple,OK\r\n"
+                          "2,\x95\x5C,NO\r\n"
+                          "3,cake,OK\r\n"
+                          "4,dog,NO\n"
+                          "5,egg,OK\r\n"
+                          "6,fig,NO\r\n";
+
+TEST_F(Reorder, FocusPutsTheUnrememberedFirstInTheirOrder)
+{
+    put_list(1, MIXED);
+    RunResult focused = tool({"focus", "1"});
+    EXPECT_EQ(focused.exit_status, 0);
+    EXPECT_EQ(focused.errors, "");
+    EXPECT_TRUE(same_bytes("2,\x95\x5C,NO\r\n"
+                           "4,dog,NO\n"
+                           "6,fig,NO\r\n"
+                           "1,apple,OK\r\n"
+                           "3,cake,OK\r\n"
+                           "5,egg,OK\r\n",
+                           list(1)));
+    EXPECT_EQ(names(), std::vector<std::string>{"zelta_list1.txt"});
+
+    // The next test starts with them.
+    RunResult drilled = run_drill("T 1 e e x");
+    EXPECT_NE(drilled.output.find(cp932("\n単語テストを始めます。\n") + "\n 2  \x95\x5C\n"), std::string::npos);
+
+    // Focused already: nothing changes.
+    std::string once = list(1);
+    EXPECT_EQ(tool({"focus", "1"}).exit_status, 0);
+    EXPECT_EQ(list(1), once);
+}
+
+TEST_F(Reorder, ShuffleGivesAPermutationTheSameForTheSameSeed)
+{
+    std::string words;
+    for (int i = 1; i <= 60; ++i)
+        words += "word" + std::to_string(i) + (i % 3 ? "\n" : "\tOK\n");
+    ASSERT_EQ(tool({"new", "2"}, words).exit_status, 0);
+    const std::string made = list(2);
+
+    ASSERT_EQ(tool({"shuffle", "2", "--seed", "7"}).exit_status, 0);
+    const std::string seven = list(2);
+    EXPECT_NE(seven, made);
+    EXPECT_EQ(sorted(lines_of(seven)), sorted(lines_of(made)));
+    EXPECT_EQ(seven.size(), made.size());
+
+    // The same seed, the same order, whatever order the list was in.
+    ASSERT_EQ(tool({"shuffle", "2", "--seed", "7"}).exit_status, 0);
+    EXPECT_EQ(list(2), seven);
+    ASSERT_EQ(tool({"focus", "2"}).exit_status, 0);
+    ASSERT_EQ(tool({"shuffle", "2", "--seed=7"}).exit_status, 0);
+    EXPECT_EQ(list(2), seven);
+
+    ASSERT_EQ(tool({"shuffle", "2", "--seed", "8"}).exit_status, 0);
+    EXPECT_NE(list(2), seven);
+    ASSERT_EQ(tool({"shuffle", "2"}).exit_status, 0);
+    EXPECT_EQ(sorted(lines_of(list(2))), sorted(lines_of(made)));
+    EXPECT_EQ(names(), std::vector<std::string>{"zelta_list2.txt"});
+}
+
+TEST_F(Reorder, ALineThatCannotBeMovedLeavesTheListAsItIs)
+{
+    struct Case {
+        std::string bytes;
+        std::string refusal;  // the first line of standard error
+    } cases[] = {
+        {"1,a,NO\r\n2,b,OK", "zelta_list3.txt:2: the last line has no CR LF, and would join the next one once moved"},
+        {"1,a,NO\r\n2,b,OK\r", "zelta_list3.txt:2: the last line has no CR LF, and would join the next one once moved"},
+        {"1,a,NO\r\n2,b\x1A,OK\r\n3,c,NO\r\n", "zelta_list3.txt:2: a byte 0x1A: the drill reads nothing from there on"},
+        {"1,a,NO\r\n2,b\r\n3,c,NO\r\n",
+         "zelta_list3.txt:2: a missing field: the drill reads number \"2\", word \"b\" and no status, so an answer to "
+         "this word cannot be saved"},
+        {"1,a,OK\r\n2,b,ok\r\n", "zelta_list3.txt:2: the status \"ok\" is neither OK nor NO: P counts it as not "
+                                 "remembered, and U does not show "
+                                 "it"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.bytes);
+        put_list(3, c.bytes);
+        for (const char* command : {"focus", "shuffle"}) {
+            RunResult refused = tool({command, "3"});
+            EXPECT_EQ(refused.exit_status, 1);
+            EXPECT_EQ(refused.errors, c.refusal +
+                                          "\nzelta-list: zelta_list3.txt is left as it is; 'zelta-list check 3' "
+                                          "says what to mend\n");
+            EXPECT_EQ(list(3), c.bytes);
+        }
+    }
+}
+
+TEST_F(Reorder, MoreThanSixtyEntriesMoveAllTheSame)
+{
+    std::string bytes;
+    for (int i = 1; i <= 61; ++i)
+        bytes += std::to_string(i) + ",w," + (i % 2 ? "OK" : "NO") + "\r\n";
+    put_list(4, bytes);
+    EXPECT_EQ(tool({"focus", "4"}).exit_status, 0);
+    EXPECT_EQ(list(4).substr(0, 8), "2,w,NO\r\n");
+    EXPECT_EQ(sorted(lines_of(list(4))), sorted(lines_of(bytes)));
+}
+
+TEST_F(Reorder, AListThatIsNotThere)
+{
+    RunResult missing = tool({"focus", "5"});
+    EXPECT_EQ(missing.exit_status, 1);
+    EXPECT_EQ(missing.errors, "zelta-list: zelta_list5.txt: no such list\n");
+    fs::create_directory(file(list_name(6)));
+    EXPECT_EQ(tool({"shuffle", "6"}).errors, "zelta-list: zelta_list6.txt: not a regular file\n");
+    EXPECT_EQ(names(), std::vector<std::string>{"zelta_list6.txt"});
+}
+
+}  // namespace

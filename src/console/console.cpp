@@ -80,6 +80,20 @@ bool await_reply(Console& con)
     return false;
 }
 
+bool reply_buffered(const Console& con)
+{
+    if (con.input_at_end)
+        return true;
+    std::size_t i = con.input_pos;
+    while (i < con.input_len && is_space(static_cast<unsigned char>(con.input_buffer[i])))
+        ++i;
+    if (i == con.input_len)
+        return false;
+    while (i < con.input_len && !is_space(static_cast<unsigned char>(con.input_buffer[i])))
+        ++i;
+    return i < con.input_len;
+}
+
 std::optional<unsigned char> read_token(Console& con)
 {
     if (!await_reply(con))

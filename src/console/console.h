@@ -45,6 +45,10 @@ void skip_token_rest(Console& con);
 // the prompt. Either ends the session, and replies_ended records it.
 bool await_reply(Console& con);
 
+// Whether the next reply can be read without waiting: a whole token, and
+// the white space after it, is already in the buffer, or input has ended.
+bool reply_buffered(const Console& con);
+
 // Reads one token and gives its first byte; the rest of the token is read
 // and dropped whatever its length. Nothing when await_reply fails.
 std::optional<unsigned char> read_token(Console& con);

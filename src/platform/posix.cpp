@@ -95,7 +95,12 @@ bool sync_file(int fd)
 {
     int result;
     do {
+#if defined(_POSIX_SYNCHRONIZED_IO) && _POSIX_SYNCHRONIZED_IO > 0
+        // The data and what reading it back needs, not the times.
+        result = ::fdatasync(fd);
+#else
         result = ::fsync(fd);
+#endif
     } while (result != 0 && errno == EINTR);
     return result == 0;
 }

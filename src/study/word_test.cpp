@@ -17,10 +17,27 @@ static void record(Console& con, ListFile& file, const LineRead& line, std::stri
     }
 }
 
+// The answers given so far go to the disk before the program waits for
+// the next one, while the learner reads the word; answers already typed
+// ahead are read without waiting, and one flush serves them all.
+static bool sync_before_waiting(Console& con, ListFile& file)
+{
+    if (reply_buffered(con))
+        return true;
+    flush_output(con);
+    if (sync_list(file))
+        return true;
+    end_line(con);
+    write_text(con, ANSWER_WRITE_FAILED);
+    return false;
+}
+
 bool ask_status(Console& con, ListFile& file, const LineRead& line)
 {
     for (;;) {
         write_text(con, TEST_QUESTION);
+        if (!sync_before_waiting(con, file))
+            return false;  // and the list now reads as ended
         std::optional<unsigned char> answer = read_token(con);
         if (!answer)
             return false;
@@ -55,4 +72,7 @@ void run_word_test(Console& con, const std::string& path, WordEntry& entry)
         if (!ask_status(con, file, *line))
             break;
     }
+    // However the test ends, its answers are on the disk when it has.
+    if (!sync_list(file))
+        write_text(con, ANSWER_WRITE_FAILED);
 }

@@ -304,6 +304,7 @@ void close_list(ListFile& file)
     file.fd = -1;
     file.stopped = true;
     file.wrote = false;
+    file.unsynced = false;
     file.buffer_offset = 0;
     file.pos = 0;
     file.len = 0;
@@ -336,5 +337,17 @@ Rewrite rewrite_status(ListFile& file, const LineRead& line, std::string_view st
     file.pos = 0;
     file.len = 0;
     file.wrote = true;
+    file.unsynced = true;
     return Rewrite::Saved;
+}
+
+bool sync_list(ListFile& file)
+{
+    if (!file.unsynced)
+        return true;
+    file.unsynced = false;
+    if (sync_file(file.fd))
+        return true;
+    stop_reading(file);
+    return false;
 }

@@ -82,6 +82,7 @@ struct ListFile {
     int fd = -1;
     bool stopped = false;                // 0x1A, a read error or a failed write: nothing more is read
     bool wrote = false;                  // an answer was written since the last read
+    bool unsynced = false;               // an answer was written since the last sync_list
     std::int64_t buffer_offset = 0;      // file offset of buffer[0]
     std::size_t pos = 0;                 // next unread byte of buffer
     std::size_t len = 0;                 // bytes held in buffer
@@ -144,6 +145,13 @@ enum class Rewrite {
 // the file when this returns, and the next read_entry reads afresh from the
 // line after, reusing nothing read before the write.
 Rewrite rewrite_status(ListFile& file, const LineRead& line, std::string_view status);
+
+// Puts every answer written since the last call on the disk, not only in
+// the system's cache, so that a power cut keeps it. False if that failed:
+// the answers may be lost, and the list reads as ended. A failure is told
+// once; the flush is not tried again, as a failed one may have dropped
+// the data.
+bool sync_list(ListFile& file);
 
 // The inline parts of reading, which the displays run once a line.
 

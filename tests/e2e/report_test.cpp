@@ -133,8 +133,8 @@ TEST_F(Reports, LongListIsShownWholeByEveryDisplay)
         bool ok = i % 3 == 0;
         lines += number + "," + word + (ok ? ",OK" : ",NO") + (i % 11 == 0 ? "\n" : "\r\n");
         std::string shown_number = number.substr(0, 3);
-        std::string shown = std::string(shown_number.size() < 2 ? 2 : 1, ' ') + shown_number + "  " +
-                            word.substr(0, 79) + "\n";
+        std::string shown =
+            std::string(shown_number.size() < 2 ? 2 : 1, ' ') + shown_number + "  " + word.substr(0, 79) + "\n";
         all += shown;
         if (ok)
             ++remembered;

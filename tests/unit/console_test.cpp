@@ -1,6 +1,7 @@
 #include <climits>
 #include <optional>
 #include <string>
+#include <unistd.h>
 #include <vector>
 
 #include <gtest/gtest.h>
@@ -153,3 +154,37 @@ TEST(ConsoleOutput, FailedOutputEndsTheReplies)
 }
 
 }  // namespace
+
+// A reply said to be buffered is read without a read of the input: the
+// word test flushes the list to the disk before any read that may wait.
+TEST(ConsoleInput, ABufferedReplyIsReadWithoutReading)
+{
+    struct Case {
+        const char* input;
+        bool typed_ahead;  // a reply follows another
+    } cases[] = {{"y n y\n", true}, {"yes  no\n\n", true}, {"y", false},
+                 {"  \n", false},   {"abc def", true},     {"\n\ny\tn e", true}};
+    for (const auto& [input, typed_ahead] : cases) {
+        for (std::size_t read_size : {std::size_t{1}, std::size_t{2}, std::size_t{3}, CONSOLE_BUFFER_SIZE}) {
+            SCOPED_TRACE(testing::PrintToString(input) + " read " + std::to_string(read_size));
+            ScriptedConsole scripted(input);
+            Console& con = scripted.con();
+            con.read_size = read_size;
+            int buffered_replies = 0;
+            for (int token = 0; token < 8; ++token) {
+                bool buffered = reply_buffered(con);
+                off_t before = ::lseek(con.input_fd, 0, SEEK_CUR);
+                std::optional<unsigned char> first = read_token(con);
+                if (buffered) {
+                    EXPECT_EQ(::lseek(con.input_fd, 0, SEEK_CUR), before);
+                    ++buffered_replies;
+                }
+                if (!first)
+                    break;
+            }
+            if (read_size == CONSOLE_BUFFER_SIZE && typed_ahead) {
+                EXPECT_GT(buffered_replies, 0);  // once read, the replies typed ahead are seen
+            }
+        }
+    }
+}

@@ -1,6 +1,7 @@
 // Answers on the disk before the program waits: each positioned write of
 // a status is flushed before the next read of standard input, and a flush
 // that fails is told and ends the test.
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <map>
@@ -33,9 +34,12 @@ TEST_F(Durability, EveryAnswerIsFlushedBeforeTheNextWait)
         GTEST_SKIP() << "needs strace and the program as built";
     put_list(1, THREE);
     fs::path trace = dir_.path() / "trace.txt";
-    LiveProgram live(
-        {"strace", "-f", "-qq", "-o", trace.string(), "-e", "trace=read,pwrite64,fdatasync,fsync", ZELTA_PROGRAM},
-        dir_.path());
+    // LeakSanitizer cannot work under ptrace, and says so by failing.
+    const char* asan = std::getenv("ASAN_OPTIONS");
+    std::string no_leak_check = "ASAN_OPTIONS=" + std::string(asan ? asan : "") + ":detect_leaks=0";
+    LiveProgram live({"strace", "-f", "-qq", "-E", no_leak_check, "-o", trace.string(), "-e",
+                      "trace=read,pwrite64,fdatasync,fsync", ZELTA_PROGRAM},
+                     dir_.path());
     // One answer at a time, each sent once its question is on the screen.
     const std::pair<std::string, const char*> exchange[] = {
         {AT_MENU, "T 1\n"},          {asked("1", "apple"), "y\n"},     {asked("2", "bread"), "n\n"},

@@ -14,32 +14,34 @@
 #include "support/support.h"
 
 // What the learner sees, written out here on its own rather than taken
-// from the program, so that a changed message shows as a failure.
-inline const std::string MENU = std::string("\n≪メ　ニ　ュ　ー≫\n") + rule(68) +
-                                "【単語リスト表示】…《Ｌ》ファイルに収録されている単語を表示します。\n"
-                                "【単　語　テスト】…《Ｔ》憶えたか憶えてないかをテストします。\n"
-                                "【記　憶　割　合】…《Ｐ》憶えた単語の割合を表示します。\n"
-                                "【未記憶単語表示】…《Ｕ》覚えていない単語を表示します。\n"
-                                "【終　　　　　了】…《Ｅ》プログラムを終わります。\n" +
+// from the program, so that a changed message shows as a failure; and
+// turned into code page 932 by the system's converter rather than by the
+// program's table, so that a wrong byte there shows too.
+inline const std::string MENU = in_cp932("\n≪メ　ニ　ュ　ー≫\n") + rule(68) +
+                                in_cp932("【単語リスト表示】…《Ｌ》ファイルに収録されている単語を表示します。\n"
+                                         "【単　語　テスト】…《Ｔ》憶えたか憶えてないかをテストします。\n"
+                                         "【記　憶　割　合】…《Ｐ》憶えた単語の割合を表示します。\n"
+                                         "【未記憶単語表示】…《Ｕ》覚えていない単語を表示します。\n"
+                                         "【終　　　　　了】…《Ｅ》プログラムを終わります。\n") +
                                 rule(68);
-inline const std::string AT_MENU = MENU + "\n何をしますか：";
-inline const std::string INVALID_COMMAND = "入力ミスです。\n";
-inline const std::string EXIT_PROMPT = "何かキーを入力して終了してください：";
+inline const std::string AT_MENU = MENU + in_cp932("\n何をしますか：");
+inline const std::string INVALID_COMMAND = in_cp932("入力ミスです。\n");
+inline const std::string EXIT_PROMPT = in_cp932("何かキーを入力して終了してください：");
 inline const std::string LIST_PROMPT =
-    std::string("\n") + "\n八つのファイルがあります。どれを表示しますか？\n1～8までの番号を入力して下さい：";
-inline const std::string LIST_INVALID = "\n入力ミスです。\n";
-inline const std::string NOT_OPENED = "ファイルが開けません\n";
+    std::string("\n") + in_cp932("\n八つのファイルがあります。どれを表示しますか？\n1～8までの番号を入力して下さい：");
+inline const std::string LIST_INVALID = in_cp932("\n入力ミスです。\n");
+inline const std::string NOT_OPENED = in_cp932("ファイルが開けません\n");
 
 inline const std::string TEST_PROMPT =
-    "\n八つのファイルのうちどれをテストしますか？\n1～8までの番号を入力してください：";
-inline const std::string TEST_START = "\n単語テストを始めます。\n";
-inline const std::string QUESTION = "【憶えた…Y/憶えていない…N/終了する…E】";
-inline const std::string TEST_INVALID = "入力ミスです。\n";
-inline const std::string TEST_NOT_OPENED = "ファイルが開きません。";
-inline const std::string TEST_END = std::string("\n") + "単語テストを終了します。\n\n";
-inline const std::string ANSWER_NOT_SAVED = "この行は形式が正しくないため、答えを保存できませんでした。\n";
-inline const std::string ANSWER_WRITE_FAILED = "ファイルに書き込めないため、答えを保存できませんでした。\n";
-inline const std::string OUTPUT_FAILED = "zelta: 標準出力に書き込めません。\n";
+    in_cp932("\n八つのファイルのうちどれをテストしますか？\n1～8までの番号を入力してください：");
+inline const std::string TEST_START = in_cp932("\n単語テストを始めます。\n");
+inline const std::string QUESTION = in_cp932("【憶えた…Y/憶えていない…N/終了する…E】");
+inline const std::string TEST_INVALID = in_cp932("入力ミスです。\n");
+inline const std::string TEST_NOT_OPENED = in_cp932("ファイルが開きません。");
+inline const std::string TEST_END = std::string("\n") + in_cp932("単語テストを終了します。\n\n");
+inline const std::string ANSWER_NOT_SAVED = in_cp932("この行は形式が正しくないため、答えを保存できませんでした。\n");
+inline const std::string ANSWER_WRITE_FAILED = in_cp932("ファイルに書き込めないため、答えを保存できませんでした。\n");
+inline const std::string OUTPUT_FAILED = in_cp932("zelta: 標準出力に書き込めません。\n");
 
 // An entry as the test shows it, after the empty line before each one.
 inline std::string asked(const std::string& number, const std::string& word)
@@ -50,37 +52,37 @@ inline std::string asked(const std::string& number, const std::string& word)
 // L's output after its prompt: the framed entries and the confirmation.
 inline std::string shown_list(int number, const std::string& entries)
 {
-    return "\n" + rule(26) + "\n" + entries + "\n" + rule(26) + "リストはここまでです。\n\n" + "ZELTAリスト" +
-           std::to_string(number) + "のファイルを表示しました。\n\n";
+    return "\n" + rule(26) + "\n" + entries + "\n" + rule(26) + in_cp932("リストはここまでです。\n\n") +
+           in_cp932("ZELTAリスト") + std::to_string(number) + in_cp932("のファイルを表示しました。\n\n");
 }
 
 inline const std::string RATIO_PROMPT =
-    "\n八つのファイルのうちどのファイルの割合を表示しますか？\n1～8の番号を入力してください：";
-inline const std::string RATIO_INVALID = "入力ミスです。";
+    in_cp932("\n八つのファイルのうちどのファイルの割合を表示しますか？\n1～8の番号を入力してください：");
+inline const std::string RATIO_INVALID = in_cp932("入力ミスです。");
 inline const std::string UNREMEMBERED_PROMPT =
-    "\n覚えられなかった単語を表示します。どのファイルを表示しますか？\n1～8までの番号を入力してください：";
-inline const std::string UNREMEMBERED_INVALID = "入力ミスです\n";
+    in_cp932("\n覚えられなかった単語を表示します。どのファイルを表示しますか？\n1～8までの番号を入力してください：");
+inline const std::string UNREMEMBERED_INVALID = in_cp932("入力ミスです\n");
 
 // P's heading for list 1 to 8.
 inline std::string ratio_heading(int number)
 {
     static const char* const digits[] = {"１", "２", "３", "４", "５", "６", "７", "８"};
-    return std::string("\n《単語リスト") + digits[number - 1] + "です》\n";
+    return in_cp932(std::string("\n《単語リスト") + digits[number - 1] + "です》\n");
 }
 
 // P's report after its heading.
 inline std::string ratio_report(int remembered, int not_remembered, const std::string& share)
 {
-    return rule(44) + "\n" + "全単語：60個\n" + "覚えた単語　　　：" + std::to_string(remembered) + "個\n" +
-           "覚えていない単語：" + std::to_string(not_remembered) + "個\n\n" + "今までに憶えた単語の割合は『" + share +
-           "％』です。\n" + "\n" + rule(44);
+    return rule(44) + "\n" + in_cp932("全単語：60個\n") + in_cp932("覚えた単語　　　：") + std::to_string(remembered) +
+           in_cp932("個\n") + in_cp932("覚えていない単語：") + std::to_string(not_remembered) + in_cp932("個\n\n") +
+           in_cp932("今までに憶えた単語の割合は『") + share + in_cp932("％』です。\n") + "\n" + rule(44);
 }
 
 // U's output after its prompt.
 inline std::string unremembered(const std::string& entries)
 {
-    return std::string("\n") + "今までに覚えていない単語を表示します。" + "\n" + rule(26) + "\n" + entries + "\n" +
-           rule(26) + "リストはここまでです。\n";
+    return std::string("\n") + in_cp932("今までに覚えていない単語を表示します。") + "\n" + rule(26) + "\n" + entries +
+           "\n" + rule(26) + in_cp932("リストはここまでです。\n");
 }
 
 // The program the sessions run: the one just built, or another named by

@@ -100,7 +100,7 @@ TEST_F(CheckLists, EveryKindOfFindingAtItsLine)
 
 TEST_F(CheckLists, CheckAndTheDrillAgreeOnWhatCanBeSaved)
 {
-    const std::string not_saved = cp932("この行は形式が正しくないため、答えを保存できませんでした。\n");
+    const std::string not_saved = in_cp932("この行は形式が正しくないため、答えを保存できませんでした。\n");
     for (const Line& line : LINES) {
         SCOPED_TRACE(line.bytes);
         put_list(1, line.bytes);

@@ -55,8 +55,8 @@ TEST_F(NewList, WordsOfEveryKindMakeAListTheDrillTests)
                            "6,\xB1\xB2\xB3,OK\r\n"
                            "7,ice cream,OK\r\n",
                            list(3)));
-    EXPECT_EQ(drilled.output.find(cp932("保存できませんでした")), std::string::npos);
-    EXPECT_NE(drilled.output.find(cp932("覚えた単語　　　：5個\n覚えていない単語：2個\n")), std::string::npos);
+    EXPECT_EQ(drilled.output.find(in_cp932("保存できませんでした")), std::string::npos);
+    EXPECT_NE(drilled.output.find(in_cp932("覚えた単語　　　：5個\n覚えていない単語：2個\n")), std::string::npos);
     EXPECT_NE(drilled.output.find("\n  2  \x95\x5C\n  5  \x87\x40\n\n"), std::string::npos);
 }
 

@@ -59,7 +59,7 @@ TEST_F(Reorder, FocusPutsTheUnrememberedFirstInTheirOrder)
 
     // The next test starts with them.
     RunResult drilled = run_drill("T 1 e e x");
-    EXPECT_NE(drilled.output.find(cp932("\n単語テストを始めます。\n") + "\n 2  \x95\x5C\n"), std::string::npos);
+    EXPECT_NE(drilled.output.find(in_cp932("\n単語テストを始めます。\n") + "\n 2  \x95\x5C\n"), std::string::npos);
 
     // Focused already: nothing changes.
     std::string once = list(1);

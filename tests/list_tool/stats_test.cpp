@@ -81,9 +81,9 @@ TEST_F(Stats, CountsAndSharesAreThoseOfP)
             from += before.size();
             return report.substr(from, report.find(after, from) - from);
         };
-        long long remembered = std::stoll(between(cp932("覚えた単語　　　："), cp932("個")));
-        long long not_remembered = std::stoll(between(cp932("覚えていない単語："), cp932("個")));
-        std::string share = between(cp932("『"), cp932("％』"));
+        long long remembered = std::stoll(between(in_cp932("覚えた単語　　　："), in_cp932("個")));
+        long long not_remembered = std::stoll(between(in_cp932("覚えていない単語："), in_cp932("個")));
+        std::string share = between(in_cp932("『"), in_cp932("％』"));
         char row[64];
         std::snprintf(row, sizeof row, "   %d  %7lld  %10lld  %5s%%  ", number, remembered + not_remembered, remembered,
                       share.c_str());

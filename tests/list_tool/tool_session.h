@@ -32,9 +32,6 @@ inline std::string shell_words(const std::vector<std::string>& command)
     return line;
 }
 
-// UTF-8 text in code page 932, as the drill writes its messages.
-std::string cp932(std::string_view utf8);
-
 class ToolSession : public testing::Test {
   protected:
     std::filesystem::path file(const std::string& name) const { return dir_.path() / name; }

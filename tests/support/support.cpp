@@ -6,6 +6,7 @@
 #include <cstdlib>
 #include <fcntl.h>
 #include <fstream>
+#include <iconv.h>
 #include <poll.h>
 #include <signal.h>
 #include <sstream>
@@ -43,6 +44,22 @@ void write_file(const fs::path& path, std::string_view bytes)
 {
     std::ofstream out(path, std::ios::binary | std::ios::trunc);
     out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+}
+
+std::string in_cp932(std::string_view utf8)
+{
+    iconv_t converter = ::iconv_open("CP932", "UTF-8");
+    std::string out(utf8.size() * 2, '\0');
+    char* in = const_cast<char*>(utf8.data());
+    std::size_t in_left = utf8.size();
+    char* put = out.data();
+    std::size_t room = out.size();
+    std::size_t result = ::iconv(converter, &in, &in_left, &put, &room);
+    ::iconv_close(converter);
+    if (result == static_cast<std::size_t>(-1))
+        ADD_FAILURE() << "no code page 932 for the test's own text";
+    out.resize(static_cast<std::size_t>(put - out.data()));
+    return out;
 }
 
 std::string rule(std::size_t width)

@@ -27,6 +27,11 @@ class TempDir {
 std::string read_file(const std::filesystem::path& path);
 void write_file(const std::filesystem::path& path, std::string_view bytes);
 
+// UTF-8 text in code page 932, by the system's converter, for what the
+// drill is expected to write: apart from the program's own conversion, so
+// that a wrong byte there shows as a failure.
+std::string in_cp932(std::string_view utf8);
+
 // "-" repeated `width` times and a line break.
 std::string rule(std::size_t width);
 

@@ -316,7 +316,7 @@ std::optional<LineRead> read_general_line(ListFile& file, WordEntry& entry, int 
         fill(file, STORED_LINE_MAX);
     LineRead read;
     Splitter split{entry, fields};
-    if (read_plain_line(file, split, read))
+    if (!file.byte_by_byte && read_plain_line(file, split, read))
         return read;
     read = read_line_bytewise(file, split);
     if (read.length == 0)

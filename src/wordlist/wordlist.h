@@ -87,6 +87,7 @@ struct ListFile {
     std::size_t pos = 0;                 // next unread byte of buffer
     std::size_t len = 0;                 // bytes held in buffer
     std::size_t read_size = LIST_CHUNK;  // the most one read asks for
+    bool byte_by_byte = false;           // every line the slow way: the tests hold the fast one to it
     // Room past the data for the LF that stops every scan, a sixteen-byte
     // load just before it, and a field copied at its full capacity.
     std::array<char, LIST_CHUNK + 128> buffer = {'\n'};
@@ -160,7 +161,7 @@ bool sync_list(ListFile& file);
 inline std::optional<LineRead> read_entry(ListFile& file, WordEntry& entry, int fields)
 {
 #if ZELTA_SIMD
-    if (file.len - file.pos >= usual_line::REACH) {
+    if (file.len - file.pos >= usual_line::REACH && !file.byte_by_byte) {
         // Taken before the entry is written, which the compiler must
         // otherwise suppose may change them.
         std::size_t pos = file.pos;
@@ -187,7 +188,8 @@ template <typename Each> void for_each_entry(ListFile& file, WordEntry& entry, i
         const char* buffer = file.buffer.data();
         const char* next = buffer + file.pos;
         // Lines that start before fast_end have REACH bytes of the list after them.
-        const char* fast_end = file.len < usual_line::REACH ? buffer : buffer + file.len - usual_line::REACH + 1;
+        const char* fast_end =
+            file.len < usual_line::REACH || file.byte_by_byte ? buffer : buffer + file.len - usual_line::REACH + 1;
         while (next < fast_end) {
             unsigned size = usual_line::read_usual_line(next, entry, fields).size;
             if (size == 0)

@@ -32,11 +32,12 @@ template <std::size_t N> std::string field(const char (&text)[N], std::uint8_t s
     return std::string(text, size);
 }
 
-std::vector<Seen> read_all(const std::string& path, std::size_t read_size, int fields)
+std::vector<Seen> read_all(const std::string& path, std::size_t read_size, int fields, bool byte_by_byte = false)
 {
     ListFile file;
     require(open_list(file, path, ListAccess::ReadOnly), "the list does not open");
     file.read_size = read_size;
+    file.byte_by_byte = byte_by_byte;
     std::vector<Seen> seen;
     WordEntry entry;
     while (std::optional<LineRead> line = read_entry(file, entry, fields)) {
@@ -87,6 +88,12 @@ void check_list_reader(const std::uint8_t* data, std::size_t size)
     const std::string bytes(reinterpret_cast<const char*>(data), size);
     MemoryFile file(bytes);
     const std::vector<Seen> whole = read_all(file.path(), LIST_CHUNK, ALL_FIELDS);
+    // Every fast way gives what the slow way gives: entry, length, status offset.
+    require(read_all(file.path(), LIST_CHUNK, ALL_FIELDS, true) == whole,
+            "the fast ways and the byte-by-byte way read otherwise");
+    require(read_all(file.path(), LIST_CHUNK, NUMBER_AND_WORD, true) ==
+                read_all(file.path(), LIST_CHUNK, NUMBER_AND_WORD),
+            "the fast ways and the byte-by-byte way read otherwise");
     for (std::size_t read_size : {1, 2, 3, 5, 16, 101, 4099})
         require(read_all(file.path(), read_size, ALL_FIELDS) == whole, "the entries depend on the size of reads");
 

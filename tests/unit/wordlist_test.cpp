@@ -28,12 +28,15 @@ void PrintTo(const Entry& e, std::ostream* os)
 
 constexpr std::int64_t NONE = NO_STATUS_FIELD;
 
-// Reads the whole file, asking each read for at most `read_size` bytes.
-std::vector<Entry> read_all(const std::filesystem::path& path, std::size_t read_size, int fields = ALL_FIELDS)
+// Reads the whole file, asking each read for at most `read_size` bytes,
+// and every line in the slow way where `byte_by_byte`.
+std::vector<Entry> read_all(const std::filesystem::path& path, std::size_t read_size, int fields = ALL_FIELDS,
+                            bool byte_by_byte = false)
 {
     ListFile file;
     EXPECT_TRUE(open_list(file, path.string(), ListAccess::ReadOnly));
     file.read_size = read_size;
+    file.byte_by_byte = byte_by_byte;
     std::vector<Entry> entries;
     WordEntry entry;
     while (std::optional<LineRead> line = read_entry(file, entry, fields))
@@ -107,6 +110,23 @@ TEST_P(ReadEntryTest, Entries)
     for (std::size_t read_size : {LIST_CHUNK, std::size_t{1}, std::size_t{2}, std::size_t{3}, std::size_t{7},
                                   std::size_t{64}, std::size_t{101}})
         EXPECT_EQ(read_all(dir.path() / "list.txt", read_size), GetParam().entries) << "reads of " << read_size;
+}
+
+// The slow way, which every other is held to, gives the same entries.
+TEST_P(ReadEntryTest, ByteByByteGivesTheSameEntries)
+{
+    const ReadCase& c = GetParam();
+    TempDir dir;
+    write_file(dir.path() / "list.txt", c.file);
+    for (int fields : {NUMBER_AND_WORD, ALL_FIELDS})
+        EXPECT_EQ(read_all(dir.path() / "list.txt", LIST_CHUNK, fields, true),
+                  read_all(dir.path() / "list.txt", LIST_CHUNK, fields))
+            << fields << " fields";
+    EXPECT_EQ(read_all(dir.path() / "list.txt", LIST_CHUNK, ALL_FIELDS, true), c.entries);
+    bool lines_after = c.file.find('\x1a') == std::string::npos && (c.file.empty() || c.file.back() == '\n');
+    write_file(dir.path() / "list.txt", MORE_LINES + c.file + (lines_after ? MORE_LINES : ""));
+    EXPECT_EQ(read_all(dir.path() / "list.txt", LIST_CHUNK, ALL_FIELDS, true),
+              read_all(dir.path() / "list.txt", LIST_CHUNK, ALL_FIELDS));
 }
 
 // Again amid more of the list, which it must not change. (Lines after a

@@ -51,7 +51,7 @@ JAPANESE = [
 SENTENCES = [
     "I am looking forward to seeing you again next summer.",
     "She took part in the speech contest last year.",
-    "We ran out of milk, so I went to the shop.",
+    "We ran out of milk and I went to the shop.",
     "彼は毎朝図書館で英語を勉強している。",
     "He came up with a good idea at the meeting.",
     "環境問題について考えることは大切だ。",

@@ -58,37 +58,43 @@ std::optional<unsigned char> read_token(Console& con);
 // False if any output was lost, now or earlier.
 bool flush_output(Console& con);
 void write_text(Console& con, std::string_view text);
-// For writers that format straight into the output buffer: room for at
-// least `size` bytes (at most CONSOLE_BUFFER_SIZE), or null once output
-// has failed. output_commit then takes the `used` bytes written there.
-inline char* output_space(Console& con, std::size_t size)
+// Writes lines formatted straight into the output buffer, where nothing
+// is copied twice. `lines(put)` gives each line to `put(format)`, and
+// `format(out)` writes it at `out`, at most `room` bytes (at most
+// CONSOLE_BUFFER_SIZE), and gives how many it wrote. put gives false once
+// output has failed, and nothing more is written. Whole lines join the
+// output, and the buffer is handed on when the next might not fit.
+template <typename Lines> void write_lines(Console& con, std::size_t room, Lines lines)
 {
-    if (con.output_buffer.size() - con.output_len < size)
-        flush_output(con);
-    return con.output_failed ? nullptr : con.output_buffer.data() + con.output_len;
-}
-inline void output_commit(Console& con, std::size_t used)
-{
-    if (used == 0)
+    auto space = [&]() -> char* {
+        if (con.output_buffer.size() - con.output_len < room)
+            flush_output(con);
+        return con.output_failed ? nullptr : con.output_buffer.data() + con.output_len;
+    };
+    // Where lines go and where they end: a cursor in a register, where the
+    // buffer's length in memory would have to be read back after every
+    // byte stored.
+    char* out = space();
+    const char* last = con.output_buffer.data() + con.output_buffer.size() - room;
+    auto commit = [&] {
+        auto used = static_cast<std::size_t>(out - (con.output_buffer.data() + con.output_len));
+        con.output_len += used;
+        con.at_line_start |= used != 0;
+    };
+    if (out == nullptr)
         return;
-    con.output_len += used;
-    con.at_line_start = con.output_buffer[con.output_len - 1] == '\n';
+    lines([&](auto format) {
+        out += format(out);
+        if (out > last) {
+            commit();
+            out = space();
+        }
+        return out != nullptr;
+    });
+    if (out != nullptr)
+        commit();
 }
-// For a writer of line after line, which moves a cursor of its own through
-// the room output_space gave, up to output_end; a cursor in a register,
-// where the buffer's length in memory would have to be read back after
-// every byte stored. The bytes up to `cursor`, whole lines or none, join
-// the output.
-inline const char* output_end(const Console& con)
-{
-    return con.output_buffer.data() + con.output_buffer.size();
-}
-inline void output_commit_lines(Console& con, const char* cursor)
-{
-    auto used = static_cast<std::size_t>(cursor - (con.output_buffer.data() + con.output_len));
-    con.output_len += used;
-    con.at_line_start |= used != 0;
-}
+
 void write_integer(Console& con, long long value);
 // A horizontal rule: `width` hyphens and a line break.
 void write_rule(Console& con, std::size_t width);

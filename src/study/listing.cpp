@@ -2,6 +2,5 @@
 
 void write_entry(Console& con, const WordEntry& entry, bool indented)
 {
-    if (char* out = output_space(con, ENTRY_ROOM))
-        output_commit(con, format_entry(out, entry, indented));
+    write_lines(con, ENTRY_ROOM, [&](auto put) { put([&](char* out) { return format_entry(out, entry, indented); }); });
 }

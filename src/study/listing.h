@@ -21,9 +21,11 @@ inline std::size_t format_entry(char* out, const WordEntry& entry, bool indented
 {
     // The entry is taken before the line is written, as the compiler must
     // otherwise suppose that each byte written may change it. Fields are
-    // copied past their NUL (the room allows it) in a few moves of fixed
-    // size; most words are short and take two.
-    constexpr std::size_t SHORT_WORD = 32;
+    // copied past their NUL (the room allows it) in moves of fixed size:
+    // all but the last sixteen bytes of the word's place for every word,
+    // as a choice by length would be a branch that the words of a list
+    // take either way at random, and those too for the few that need them.
+    constexpr std::size_t MOST_WORDS = 64;
     std::size_t number_size = entry.number_size;
     std::size_t word_size = entry.word_size;
     char number[sizeof entry.number];
@@ -37,10 +39,9 @@ inline std::size_t format_entry(char* out, const WordEntry& entry, bool indented
     p += number_size;
     std::memcpy(p, "  ", 2);
     p += 2;
-    if (word_size < SHORT_WORD)
-        std::memcpy(p, entry.word, SHORT_WORD);
-    else
-        std::memcpy(p, entry.word, sizeof entry.word);
+    std::memcpy(p, entry.word, MOST_WORDS);
+    if (word_size >= MOST_WORDS)
+        std::memcpy(p + MOST_WORDS, entry.word + MOST_WORDS, sizeof entry.word - MOST_WORDS);
     p += word_size;
     *p++ = '\n';
     return static_cast<std::size_t>(p - out);
@@ -56,23 +57,15 @@ void write_framed_entries(Console& con, ListFile& file, WordEntry& entry, int fi
 {
     write_rule(con, LIST_RULE_WIDTH);
     write_text(con, "\n");
-    char* out = output_space(con, ENTRY_ROOM);
-    const char* last = output_end(con) - ENTRY_ROOM;  // the last place a line surely fits
-    if (out) {
+    write_lines(con, ENTRY_ROOM, [&](auto put) {
         for_each_entry(file, entry, fields, [&](const WordEntry& read) {
             // Every entry is formatted and only those shown are kept:
             // which those are follows no pattern a branch could predict.
             std::size_t kept = -static_cast<std::size_t>(shown(read));
-            out += format_entry(out, read, true) & kept;
-            if (out > last) {
-                output_commit_lines(con, out);
-                out = output_space(con, ENTRY_ROOM);
-            }
-            return out != nullptr;  // nothing more is read once output has failed
+            // Nothing more is read once output has failed.
+            return put([&](char* out) { return format_entry(out, read, true) & kept; });
         });
-    }
-    if (out)
-        output_commit_lines(con, out);
+    });
     write_text(con, "\n");
     write_rule(con, LIST_RULE_WIDTH);
 }

@@ -1,16 +1,14 @@
 // Reading a list is most of what the displays cost, so a line is read in
-// the cheapest of three ways that fits it:
-//  - the usual line, "number,word,status" and CR LF in at most 32 bytes,
-//    inline where it lies (usual_line.h);
-//  - any other line that lies whole in the buffer with no CR but before its
-//    LF and no 0x1A is split where it lies in one scan (read_plain_line);
-//  - anything else is taken byte by byte (read_line_bytewise).
-// All three give the same entry for the same bytes; the tests read every
-// case through reads of a few bytes at a time to hold them to that.
+// one of two ways:
+//  - a line lying whole in the buffer with three fields and no control
+//    byte but its line break is read inline where it lies (usual_line.h);
+//  - any other is taken byte by byte (read_line_bytewise), by the rule of
+//    the format written out in full.
+// Both give the same entry for the same bytes: the tests read every case
+// both ways (ListFile::byte_by_byte) to hold them to that.
 #include "wordlist.h"
 
 #include <algorithm>
-#include <bit>
 #include <cstring>
 
 #include "platform/platform.h"
@@ -20,66 +18,15 @@ namespace {
 // A well-formed line as stored: LINE_LIMIT bytes read and the CR dropped.
 constexpr std::size_t STORED_LINE_MAX = LINE_LIMIT + 1;
 
-// The first byte at or after `p` that ends a field. The buffer holds an LF
-// just past its data, so the search stops there at the latest.
-const char* find_field_end(const char* p)
-{
-#if ZELTA_SIMD
-    // Sixteen bytes at a time: this scan is most of the cost of reading a
-    // list, and the buffer has room for a load past its sentinel.
-    const __m128i comma = _mm_set1_epi8(FIELD_DELIMITER), lf = _mm_set1_epi8('\n');
-    const __m128i cr = _mm_set1_epi8('\r'), mark = _mm_set1_epi8(END_MARK);
-    for (;; p += 16) {
-        __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
-        __m128i hits = _mm_or_si128(_mm_or_si128(_mm_cmpeq_epi8(bytes, comma), _mm_cmpeq_epi8(bytes, lf)),
-                                    _mm_or_si128(_mm_cmpeq_epi8(bytes, cr), _mm_cmpeq_epi8(bytes, mark)));
-        if (int mask = _mm_movemask_epi8(hits))
-            return p + __builtin_ctz(static_cast<unsigned>(mask));
-    }
-#else
-    while (*p != FIELD_DELIMITER && *p != '\n' && *p != '\r' && *p != END_MARK)
-        ++p;
-    return p;
-#endif
-}
-
 // Copies a field into its place in the entry, cut to its capacity, and
-// ends it with a NUL. Bytes past the field are copied too, so that the
-// copy is a few moves of fixed size (every place a line lies in has room
-// for them); and the place is written in stores as wide as the reads that
-// show it, for a narrow store inside a wide read stalls the processor
-// until the store is done.
+// ends it with a NUL.
 template <std::size_t capacity>
 void copy_field(char (&target)[capacity + 1], std::uint8_t& target_size, const char* field, std::size_t size)
 {
-    constexpr std::size_t place = capacity + 1;
     size = std::min(size, capacity);
+    std::memcpy(target, field, size);
+    target[size] = '\0';
     target_size = static_cast<std::uint8_t>(size);
-    if constexpr (place == sizeof(std::uint32_t)) {
-        // One four-byte store, the NUL and what follows it zeroed.
-        std::uint32_t bytes;
-        std::memcpy(&bytes, field, place);
-        std::uint32_t all = ~std::uint32_t{0};
-        if constexpr (std::endian::native == std::endian::little)
-            bytes &= size == 0 ? 0 : all >> (8 * (place - size));
-        else
-            bytes &= ~(all >> (8 * size));
-        std::memcpy(target, &bytes, place);
-    } else {
-        std::memcpy(target, field, place);
-#if ZELTA_SIMD
-        // The sixteen bytes that hold the NUL are stored again whole, the
-        // NUL and what follows it zeroed.
-        static_assert(place % 16 == 0);
-        std::size_t chunk = size & ~std::size_t{15};
-        __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(field + chunk));
-        __m128i index = _mm_setr_epi8(0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15);
-        __m128i kept = _mm_cmplt_epi8(index, _mm_set1_epi8(static_cast<char>(size - chunk)));
-        _mm_storeu_si128(reinterpret_cast<__m128i*>(target + chunk), _mm_and_si128(bytes, kept));
-#else
-        target[size] = '\0';
-#endif
-    }
 }
 
 void clear_field(char* target, std::uint8_t& target_size)
@@ -178,9 +125,11 @@ void fill(ListFile& file, std::size_t want)
 // The next raw byte, or -1 at the end of the list.
 int next_byte(ListFile& file)
 {
-    fill(file, 1);
-    if (buffered(file) == 0)
-        return -1;
+    if (buffered(file) == 0) {
+        fill(file, 1);
+        if (buffered(file) == 0)
+            return -1;
+    }
     return static_cast<unsigned char>(file.buffer[file.pos++]);
 }
 
@@ -197,40 +146,11 @@ void skip_line_rest(ListFile& file)
     }
 }
 
-// A well-formed line lies whole in the buffer with no CR but the one before
-// its LF and no 0x1A: it is split where it lies, in one pass. False, having
-// taken nothing, for any other line.
-bool read_plain_line(ListFile& file, Splitter& split, LineRead& read)
-{
-    const char* start = file.buffer.data() + file.pos;
-    const char* end = file.buffer.data() + file.len;
-    const char* p = start;
-    for (const char* field = start;; field = p + 1) {
-        p = find_field_end(field);
-        if (p != field)
-            split.add(start, static_cast<std::size_t>(field - start), static_cast<std::size_t>(p - start));
-        if (*p != FIELD_DELIMITER)
-            break;
-    }
-    auto size = static_cast<std::size_t>(p - start);
-    if (*p == '\r')
-        ++p;
-    if (*p != '\n' || p == end || size + 1 > LINE_LIMIT)
-        return false;
-    split.finish();
-    read.length = size + 1;
-    if (split.count == ALL_FIELDS && split.status_size == STATUS_WIDTH)
-        read.status_offset = position(file) + static_cast<std::int64_t>(split.status_begin);
-    file.pos += static_cast<std::size_t>(p + 1 - start);
-    return true;
-}
-
 // Any other line: taken byte by byte, dropping CRs and stopping at 0x1A and
 // at the limit, with the file offset of every byte kept; then split.
 LineRead read_line_bytewise(ListFile& file, Splitter& split)
 {
-    // Room past the line for a field copied at its full capacity.
-    char line[LINE_LIMIT + WORD_CAPACITY];
+    char line[LINE_LIMIT];
     std::int64_t offsets[LINE_LIMIT];
     std::size_t size = 0;
     bool cut = false;
@@ -312,13 +232,14 @@ void close_list(ListFile& file)
 
 std::optional<LineRead> read_general_line(ListFile& file, WordEntry& entry, int fields)
 {
-    if (buffered(file) < STORED_LINE_MAX)
+    if (buffered(file) < STORED_LINE_MAX) {
+        // A line that the end of the buffer cut lies whole in it now.
         fill(file, STORED_LINE_MAX);
-    LineRead read;
+        if (std::optional<LineRead> line = read_buffered_line(file, entry, fields))
+            return line;
+    }
     Splitter split{entry, fields};
-    if (!file.byte_by_byte && read_plain_line(file, split, read))
-        return read;
-    read = read_line_bytewise(file, split);
+    LineRead read = read_line_bytewise(file, split);
     if (read.length == 0)
         return std::nullopt;
     return read;

@@ -70,6 +70,8 @@ bool is_list_number(int number);
 std::string list_path(int number);
 
 inline constexpr std::size_t LIST_CHUNK = 64 * 1024;
+// How far past its first byte reading a line may touch the buffer.
+inline constexpr std::size_t LINE_REACH = 192;
 // After an answer is written the read-ahead is dropped, and the test moves
 // on one line at a time: a page is plenty for the next line.
 inline constexpr std::size_t REREAD_CHUNK = 4 * 1024;
@@ -88,9 +90,9 @@ struct ListFile {
     std::size_t len = 0;                 // bytes held in buffer
     std::size_t read_size = LIST_CHUNK;  // the most one read asks for
     bool byte_by_byte = false;           // every line the slow way: the tests hold the fast one to it
-    // Room past the data for the LF that stops every scan, a sixteen-byte
-    // load just before it, and a field copied at its full capacity.
-    std::array<char, LIST_CHUNK + 128> buffer = {'\n'};
+    // Room past the data for the LF that stops every look at a line, and
+    // for the rest of a read that starts just before it.
+    std::array<char, LIST_CHUNK + LINE_REACH> buffer = {'\n'};
 
     ListFile() = default;
     ListFile(const ListFile&) = delete;
@@ -129,9 +131,9 @@ inline std::optional<LineRead> read_entry(ListFile& file, WordEntry& entry, int 
 // line after the last entry given.
 template <typename Each> void for_each_entry(ListFile& file, WordEntry& entry, int fields, Each each);
 
-// Inside read_entry: the usual line is read inline where it lies (see
-// usual_line.h), any other line and any line near the end of what is
-// buffered here.
+// Inside read_entry: a line lying whole in the buffer is read inline where
+// it lies (usual_line.h); any other, and any line that the end of the
+// buffer cuts, here.
 std::optional<LineRead> read_general_line(ListFile& file, WordEntry& entry, int fields);
 
 enum class Rewrite {
@@ -158,40 +160,42 @@ bool sync_list(ListFile& file);
 
 #include "usual_line.h"
 
+// The fast way: a line that lies whole in the buffer where it is usual,
+// read there; nothing, having taken nothing, for any other.
+inline std::optional<LineRead> read_buffered_line(ListFile& file, WordEntry& entry, int fields)
+{
+    // Taken before the entry is written, which the compiler must otherwise
+    // suppose may change them.
+    std::size_t pos = file.pos;
+    std::int64_t offset = file.buffer_offset + static_cast<std::int64_t>(pos);
+    if (pos >= file.len || file.byte_by_byte)
+        return std::nullopt;
+    usual_line::UsualLine line = usual_line::read_usual_line(file.buffer.data() + pos, file.len - pos, entry, fields);
+    if (line.size == 0)
+        return std::nullopt;
+    file.pos = pos + line.size;
+    return LineRead{line.length, line.status_size == STATUS_WIDTH ? offset + line.status_begin : NO_STATUS_FIELD};
+}
+
 inline std::optional<LineRead> read_entry(ListFile& file, WordEntry& entry, int fields)
 {
-#if ZELTA_SIMD
-    if (file.len - file.pos >= usual_line::REACH && !file.byte_by_byte) {
-        // Taken before the entry is written, which the compiler must
-        // otherwise suppose may change them.
-        std::size_t pos = file.pos;
-        std::int64_t offset = file.buffer_offset + static_cast<std::int64_t>(pos);
-        usual_line::UsualLine line = usual_line::read_usual_line(file.buffer.data() + pos, entry, fields);
-        if (line.size != 0) {
-            file.pos = pos + line.size;
-            return LineRead{line.size - 1,
-                            line.status_size == STATUS_WIDTH ? offset + line.status_begin : NO_STATUS_FIELD};
-        }
-    }
-#endif
+    if (std::optional<LineRead> line = read_buffered_line(file, entry, fields))
+        return line;
     return read_general_line(file, entry, fields);
 }
 
 template <typename Each> void for_each_entry(ListFile& file, WordEntry& entry, int fields, Each each)
 {
     for (;;) {
-#if ZELTA_SIMD
-        // While line after line is the usual one, where the next begins is
-        // kept in a register, not stored in the file and read back: one
-        // line's start waits on the one before, so every cycle on that
-        // path is a cycle a line.
+        // While line after line lies whole in the buffer, where the next
+        // begins is kept in a register, not stored in the file and read
+        // back: one line's start waits on the one before, so every cycle
+        // on that path is a cycle a line.
         const char* buffer = file.buffer.data();
         const char* next = buffer + file.pos;
-        // Lines that start before fast_end have REACH bytes of the list after them.
-        const char* fast_end =
-            file.len < usual_line::REACH || file.byte_by_byte ? buffer : buffer + file.len - usual_line::REACH + 1;
-        while (next < fast_end) {
-            unsigned size = usual_line::read_usual_line(next, entry, fields).size;
+        const char* end = file.byte_by_byte ? next : buffer + file.len;
+        while (next < end) {
+            unsigned size = usual_line::read_usual_line(next, static_cast<std::size_t>(end - next), entry, fields).size;
             if (size == 0)
                 break;
             next += size;
@@ -201,7 +205,6 @@ template <typename Each> void for_each_entry(ListFile& file, WordEntry& entry, i
             }
         }
         file.pos = static_cast<std::size_t>(next - buffer);
-#endif
         if (!read_general_line(file, entry, fields) || !each(entry))
             return;
     }

@@ -4,8 +4,9 @@
 // it uses; nothing else includes it.
 //
 // Nearly all of a display's time is spent here, once a line, so the work is
-// counted in instructions: no loop, no call, fields cut with masks, and a
-// branch only where the answer is the same for most lines in a row.
+// counted in instructions: with SSE2 no loop and no call, fields cut with
+// masks, and a branch only where the answer is the same for most lines in
+// a row. Without it the bytes are looked at one by one, to the same end.
 #pragma once
 
 #include <algorithm>

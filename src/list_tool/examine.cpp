@@ -89,8 +89,12 @@ bool check_line(Report& report, std::size_t n, std::string_view raw, bool ended,
         check_fields(report, n, line, entry, read);
     std::size_t failed_at = 0;
     if (!convert_text(line, Encoding::Cp932, Encoding::Utf8, failed_at)) {
+        // As much of the line as the drill reads, however long the line.
+        std::string shown = shown_text(std::string_view(line).substr(0, LINE_LIMIT - 1));
+        if (line.size() >= LINE_LIMIT)
+            shown += "...";
         report.finding(n, "bytes that are not valid code page 932, from " + hex_byte(line[failed_at]) + " at byte " +
-                              std::to_string(failed_at + 1) + ": " + quoted(shown_text(line)));
+                              std::to_string(failed_at + 1) + ": " + quoted(shown));
     }
     if (!ended)
         report.note(n, "the last line has no CR LF: a line added after it would join it");

@@ -1,5 +1,6 @@
 // stats: all eight lists at a glance, each counted as P counts it, with
 // its share of 60 as P shows it and a bar of that share.
+#include <algorithm>
 #include <cstdio>
 
 #include "list_tool.h"

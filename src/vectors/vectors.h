@@ -1,0 +1,155 @@
+// The processor's vector instructions, as the list reader uses them: where
+// the bytes below 0x20 and the bytes equal to one byte are, among 64, and
+// 64 bytes copied under a mask. Sixteen bytes at a time with SSE2 where the
+// processor has it (Narrow); thirty-two with AVX2 (Avx2), built only into
+// code for AVX2, which with_widest chooses as the program runs; one at a
+// time elsewhere (Narrow too).
+#pragma once
+
+#include <cstdint>
+#include <utility>
+
+#if defined(__SSE2__) && !defined(ZELTA_NO_SIMD)
+#define ZELTA_SIMD 1
+#include <immintrin.h>
+#if defined(__GNUC__) && defined(__x86_64__)
+#define ZELTA_AVX2 1
+#define ZELTA_AVX2_CODE gnu::target("avx2,bmi,bmi2")
+#endif
+#endif
+
+namespace vectors {
+
+inline constexpr unsigned WIDTH = 64;
+
+// Where, among WIDTH bytes, a bit each.
+struct Classes {
+    std::uint64_t controls = 0;  // bytes 0x00 to 0x1F
+    std::uint64_t matches = 0;   // bytes equal to the one asked for
+};
+
+// look(p, byte) classes the WIDTH bytes from p; keep(to, p, mask) writes
+// them at `to`, each kept where the byte of `mask` is 0xFF and zeroed where
+// it is 0, and keep_16 the same for sixteen. A copy is written as wide as
+// the reads that will show it, for a narrow store inside a wide read
+// stalls the processor until it is done.
+struct Narrow {
+#if ZELTA_SIMD
+    static __m128i load(const char* p)
+    {
+        return _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
+    }
+    static std::uint64_t bits(__m128i is)
+    {
+        return static_cast<std::uint32_t>(_mm_movemask_epi8(is));
+    }
+    static std::uint64_t controls_16(const char* p)
+    {
+        return bits(_mm_cmpeq_epi8(_mm_min_epu8(load(p), _mm_set1_epi8(0x1F)), load(p)));
+    }
+    static std::uint64_t matches_16(const char* p, char byte)
+    {
+        return bits(_mm_cmpeq_epi8(load(p), _mm_set1_epi8(byte)));
+    }
+    static void keep_16(char* to, const char* p, const char* mask)
+    {
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(to), _mm_and_si128(load(p), load(mask)));
+    }
+#else
+    static std::uint64_t controls_16(const char* p)
+    {
+        std::uint64_t found = 0;
+        for (unsigned i = 0; i < 16; ++i)
+            found |= std::uint64_t{static_cast<unsigned char>(p[i]) < 0x20} << i;
+        return found;
+    }
+    static std::uint64_t matches_16(const char* p, char byte)
+    {
+        std::uint64_t found = 0;
+        for (unsigned i = 0; i < 16; ++i)
+            found |= std::uint64_t{p[i] == byte} << i;
+        return found;
+    }
+    static void keep_16(char* to, const char* p, const char* mask)
+    {
+        for (unsigned i = 0; i < 16; ++i)
+            to[i] = static_cast<char>(p[i] & mask[i]);
+    }
+#endif
+
+    // Unrolled, as a loop would cost a branch a part.
+    template <unsigned... part> static Classes look(const char* p, char byte, std::integer_sequence<unsigned, part...>)
+    {
+        return {((controls_16(p + 16 * part) << 16 * part) | ...),
+                ((matches_16(p + 16 * part, byte) << 16 * part) | ...)};
+    }
+    static Classes look(const char* p, char byte)
+    {
+        return look(p, byte, std::make_integer_sequence<unsigned, WIDTH / 16>{});
+    }
+    template <unsigned... part>
+    static void keep(char* to, const char* p, const char* mask, std::integer_sequence<unsigned, part...>)
+    {
+        (keep_16(to + 16 * part, p + 16 * part, mask + 16 * part), ...);
+    }
+    static void keep(char* to, const char* p, const char* mask)
+    {
+        keep(to, p, mask, std::make_integer_sequence<unsigned, WIDTH / 16>{});
+    }
+};
+
+#if ZELTA_AVX2
+// Plain inline, not forced: a function for AVX2 cannot be forced into one
+// that is not, and with_widest builds each whole into its caller.
+struct Avx2 : Narrow {
+    [[ZELTA_AVX2_CODE]] static __m256i load(const char* p)
+    {
+        return _mm256_loadu_si256(reinterpret_cast<const __m256i*>(p));
+    }
+    [[ZELTA_AVX2_CODE]] static std::uint64_t bits(__m256i is)
+    {
+        return static_cast<std::uint32_t>(_mm256_movemask_epi8(is));
+    }
+    [[ZELTA_AVX2_CODE]] static Classes look_32(const char* p, char byte)
+    {
+        __m256i bytes = load(p);
+        return {bits(_mm256_cmpeq_epi8(_mm256_min_epu8(bytes, _mm256_set1_epi8(0x1F)), bytes)),
+                bits(_mm256_cmpeq_epi8(bytes, _mm256_set1_epi8(byte)))};
+    }
+    [[ZELTA_AVX2_CODE]] static Classes look(const char* p, char byte)
+    {
+        Classes low = look_32(p, byte);
+        Classes high = look_32(p + 32, byte);
+        return {low.controls | high.controls << 32, low.matches | high.matches << 32};
+    }
+    [[ZELTA_AVX2_CODE]] static void keep_32(char* to, const char* p, const char* mask)
+    {
+        _mm256_storeu_si256(reinterpret_cast<__m256i*>(to), _mm256_and_si256(load(p), load(mask)));
+    }
+    [[ZELTA_AVX2_CODE]] static void keep(char* to, const char* p, const char* mask)
+    {
+        keep_32(to, p, mask);
+        keep_32(to + 32, p + 32, mask + 32);
+    }
+};
+
+// `body(Avx2{})`, built for AVX2 with everything it calls built into it.
+template <typename Body> [[ZELTA_AVX2_CODE, gnu::flatten]] auto run_avx2(Body& body)
+{
+    return body(Avx2{});
+}
+#endif
+
+// Calls `body(vectors)` once, with the widest vectors the processor has
+// (AVX2 with the bit instructions that come with it, or Narrow), and all it
+// calls built into it for them: a loop where each instruction counts.
+template <typename Body> auto with_widest(Body body)
+{
+#if ZELTA_AVX2
+    if (__builtin_cpu_supports("avx2") && __builtin_cpu_supports("bmi") && __builtin_cpu_supports("bmi2"))
+        return run_avx2(body);
+#endif
+    return body(Narrow{});
+}
+
+}  // namespace vectors

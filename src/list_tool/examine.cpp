@@ -21,6 +21,21 @@ struct Report {
     }
 };
 
+// The fields of a line, CRs dropped and without its LF, however long: the
+// runs of bytes between delimiters, as the drill splits the part of a line
+// it reads. `each(begin, end)` is called for each, in order.
+template <typename Each> void for_each_field(std::string_view line, Each each)
+{
+    for (std::size_t i = 0; i < line.size();) {
+        std::size_t begin = i;
+        while (i < line.size() && line[i] != FIELD_DELIMITER)
+            ++i;
+        if (i != begin)
+            each(begin, i);
+        ++i;
+    }
+}
+
 std::string without_crs(std::string_view raw)
 {
     std::string line(raw);

@@ -5,6 +5,7 @@
 
 #include "console/console.h"
 #include "messages/messages.h"
+#include "vectors/vectors.h"
 #include "wordlist/wordlist.h"
 
 // The number column is two wide; a longer number pushes the word right.
@@ -52,18 +53,20 @@ void write_entry(Console& con, const WordEntry& entry, bool indented);
 // A rule, an empty line, " %2s  %s\n" for each entry that `shown` accepts,
 // an empty line and a rule. A template, so that `shown` is compiled into
 // the loop: the loop is what a display of a long list costs.
-template <typename Shown>
-void write_framed_entries(Console& con, ListFile& file, WordEntry& entry, int fields, Shown shown)
+template <int fields, typename Shown>
+void write_framed_entries(Console& con, ListFile& file, WordEntry& entry, Shown shown)
 {
     write_rule(con, LIST_RULE_WIDTH);
     write_text(con, "\n");
-    write_lines(con, ENTRY_ROOM, [&](auto put) {
-        for_each_entry(file, entry, fields, [&](const WordEntry& read) {
-            // Every entry is formatted and only those shown are kept:
-            // which those are follows no pattern a branch could predict.
-            std::size_t kept = -static_cast<std::size_t>(shown(read));
-            // Nothing more is read once output has failed.
-            return put([&](char* out) { return format_entry(out, read, true) & kept; });
+    vectors::with_widest([&](auto vectors) {
+        write_lines(con, ENTRY_ROOM, [&](auto put) {
+            for_each_entry(vectors, file, entry, fields, [&](const WordEntry& read) {
+                // Every entry is formatted and only those shown are kept:
+                // which those are follows no pattern a branch could predict.
+                std::size_t kept = -static_cast<std::size_t>(shown(read));
+                // Nothing more is read once output has failed.
+                return put([&](char* out) { return format_entry(out, read, true) & kept; });
+            });
         });
     });
     write_text(con, "\n");

@@ -10,6 +10,6 @@ void show_list(Console& con, const std::string& path, WordEntry& entry)
     if (!open_list(file, path, ListAccess::ReadOnly))
         write_text(con, LIST_NOT_OPENED);  // and on, as for a list without lines
     write_text(con, "\n");
-    write_framed_entries(con, file, entry, NUMBER_AND_WORD, every_entry);
+    write_framed_entries<NUMBER_AND_WORD>(con, file, entry, every_entry);
     write_text(con, LIST_END);
 }

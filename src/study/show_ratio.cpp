@@ -1,5 +1,8 @@
+#include <utility>
+
 #include "messages/messages.h"
 #include "study.h"
+#include "vectors/vectors.h"
 
 static void write_count(Console& con, std::string_view label, long long count)
 {
@@ -25,13 +28,16 @@ void show_ratio(Console& con, const std::string& path, WordEntry& entry)
         write_text(con, LIST_NOT_OPENED);
         return;
     }
-    long long entries = 0;
-    long long remembered = 0;
-    for_each_entry(file, entry, ALL_FIELDS, [&](const WordEntry& read) {
-        // Counted without a branch: statuses follow no pattern to predict.
-        remembered += read.status[0] == REMEMBERED[0];
-        ++entries;
-        return true;
+    auto [entries, remembered] = vectors::with_widest([&](auto vectors) {
+        long long lines = 0;
+        long long ok = 0;
+        for_each_entry(vectors, file, entry, ALL_FIELDS, [&](const WordEntry& read) {
+            // Counted without a branch: statuses follow no pattern to predict.
+            ok += read.status[0] == REMEMBERED[0];
+            ++lines;
+            return true;
+        });
+        return std::pair{lines, ok};
     });
     long long not_remembered = entries - remembered;  // every status but one beginning with "O"
     write_rule(con, RATIO_RULE_WIDTH);

@@ -13,5 +13,5 @@ void show_unremembered(Console& con, const std::string& path, WordEntry& entry)
     write_text(con, "\n");
     write_text(con, UNREMEMBERED_HEADING);
     write_text(con, "\n");
-    write_framed_entries(con, file, entry, ALL_FIELDS, not_yet_remembered);
+    write_framed_entries<ALL_FIELDS>(con, file, entry, not_yet_remembered);
 }

@@ -1,14 +1,14 @@
 // Reading a list is most of what the displays cost, so a line is read in
-// one of two ways:
-//  - a line lying whole in the buffer with three fields and no control
-//    byte but its line break is read inline where it lies (usual_line.h);
-//  - any other is taken byte by byte (read_line_bytewise), by the rule of
-//    the format written out in full.
-// Both give the same entry for the same bytes: the tests read every case
-// both ways (ListFile::byte_by_byte) to hold them to that.
+// one of two ways: one that lies whole in the buffer, with no byte below
+// 0x20 but its line break in its first 128 bytes, is split where it lies
+// (whole_line.h); any other is gathered, CRs dropped, into a place of its
+// own (read_line_bytewise) and split there. Both split by the one rule of
+// the fields, split_fields, and the tests read every case both ways
+// (ListFile::byte_by_byte) to hold them to the same entry.
 #include "wordlist.h"
 
 #include <algorithm>
+#include <bit>
 #include <cstring>
 
 #include "platform/platform.h"
@@ -17,69 +17,6 @@ namespace {
 
 // A well-formed line as stored: LINE_LIMIT bytes read and the CR dropped.
 constexpr std::size_t STORED_LINE_MAX = LINE_LIMIT + 1;
-
-// Copies a field into its place in the entry, cut to its capacity, and
-// ends it with a NUL.
-template <std::size_t capacity>
-void copy_field(char (&target)[capacity + 1], std::uint8_t& target_size, const char* field, std::size_t size)
-{
-    size = std::min(size, capacity);
-    std::memcpy(target, field, size);
-    target[size] = '\0';
-    target_size = static_cast<std::uint8_t>(size);
-}
-
-void clear_field(char* target, std::uint8_t& target_size)
-{
-    target[0] = '\0';
-    target_size = 0;
-}
-
-// Splits a line into the entry field by field, as the fields are found.
-struct Splitter {
-    WordEntry& entry;
-    int fields;                    // how many to copy into the entry
-    int count = 0;                 // fields found so far, up to ALL_FIELDS
-    std::size_t status_begin = 0;  // the third field, as an index into the line
-    std::size_t status_size = 0;
-
-    void add(const char* line, std::size_t begin, std::size_t end)
-    {
-        // The entry holds a field up to its first NUL, as a C string does;
-        // the file's field goes on past it.
-        const char* field = line + begin;
-        auto nul = static_cast<const char*>(std::memchr(field, '\0', end - begin));
-        std::size_t size = nul ? static_cast<std::size_t>(nul - field) : end - begin;
-        switch (count) {
-        case 0:
-            copy_field<NUMBER_CAPACITY>(entry.number, entry.number_size, field, size);
-            break;
-        case 1:
-            copy_field<WORD_CAPACITY>(entry.word, entry.word_size, field, size);
-            break;
-        case 2:
-            if (fields == ALL_FIELDS)
-                copy_field<STATUS_CAPACITY>(entry.status, entry.status_size, field, size);
-            status_begin = begin;
-            status_size = end - begin;
-            break;
-        default:
-            return;
-        }
-        ++count;
-    }
-
-    // The fields the line lacked are empty, as is the status when not asked for.
-    void finish()
-    {
-        if (count < 1)
-            clear_field(entry.number, entry.number_size);
-        if (count < 2)
-            clear_field(entry.word, entry.word_size);
-        if (count < 3 || fields != ALL_FIELDS)
-            clear_field(entry.status, entry.status_size);
-    }
-};
 
 std::size_t buffered(const ListFile& file)
 {
@@ -122,73 +59,93 @@ void fill(ListFile& file, std::size_t want)
     file.buffer[file.len] = '\n';
 }
 
-// The next raw byte, or -1 at the end of the list.
-int next_byte(ListFile& file)
+// A NUL ends a field as it is shown, though not the field in the line.
+void cut_at_nul(const char* field, std::uint8_t& size)
 {
-    if (buffered(file) == 0) {
-        fill(file, 1);
-        if (buffered(file) == 0)
-            return -1;
-    }
-    return static_cast<unsigned char>(file.buffer[file.pos++]);
+    size = static_cast<std::uint8_t>(strnlen(field, size));
 }
 
-// Passes over what is left of a line longer than LINE_LIMIT.
-void skip_line_rest(ListFile& file)
+// Any other line: taken byte by byte, or sixteen plain bytes at once,
+// dropping CRs and stopping at 0x1A and at the limit, into a place of its
+// own; then split there.
+std::optional<LineRead> read_line_bytewise(ListFile& file, WordEntry& entry, int fields)
 {
-    for (int c; (c = next_byte(file)) != -1;) {
-        if (c == END_MARK) {
-            stop_reading(file);
-            return;
-        }
-        if (c == '\n')
-            return;
-    }
-}
-
-// Any other line: taken byte by byte, dropping CRs and stopping at 0x1A and
-// at the limit, with the file offset of every byte kept; then split.
-LineRead read_line_bytewise(ListFile& file, Splitter& split)
-{
-    char line[LINE_LIMIT];
-    std::int64_t offsets[LINE_LIMIT];
-    std::size_t size = 0;
+    char line[LINE_REACH] = {};            // as far as splitting a line may reach
+    std::uint32_t crs_before[LINE_LIMIT];  // to find each byte kept in the file
+    std::int64_t start = position(file);
+    std::uint32_t crs = 0;
+    unsigned size = 0;
     bool cut = false;
     LineRead read;
+    // Where the loop is in the buffer, in locals: the bytes it stores might
+    // otherwise be the file's own fields, which it would read back each time.
+    std::size_t pos = file.pos;
+    std::size_t len = file.len;
     for (;;) {
-        std::int64_t offset = position(file);
-        int c = next_byte(file);
-        if (c == -1)
-            break;
+        if (pos == len) {
+            file.pos = pos;
+            fill(file, 1);
+            pos = file.pos;
+            len = file.len;
+            if (pos == len)
+                break;
+        }
+        // Up to sixteen bytes at once, up to the next byte below 0x20: kept
+        // as they are, or passed over past the limit.
+        std::size_t room = LINE_LIMIT - size;
+        std::size_t plain = 0;
+        if (len - pos >= 16)
+            plain =
+                static_cast<std::size_t>(std::countr_zero(vectors::Narrow::controls_16(&file.buffer[pos]) | 1 << 16));
+        if (room != 0)
+            plain = std::min(plain, room);
+        if (plain != 0) {
+            if (room == 0) {
+                cut = true;
+            } else {
+                std::memcpy(line + size, &file.buffer[pos], 16);
+                std::fill_n(crs_before + size, plain, crs);
+                size += static_cast<unsigned>(plain);
+                read.length += plain;
+            }
+            pos += plain;
+            continue;
+        }
+        int c = static_cast<unsigned char>(file.buffer[pos++]);
         if (c == END_MARK) {
             stop_reading(file);
+            pos = file.pos;
             break;
         }
-        if (c == '\r')
-            continue;
-        ++read.length;
-        if (c == '\n')
-            break;
-        line[size] = static_cast<char>(c);
-        offsets[size] = offset;
-        if (++size == LINE_LIMIT) {
-            cut = true;
-            skip_line_rest(file);
-            break;
+        if (c == '\r') {
+            ++crs;
+        } else if (size == LINE_LIMIT) {
+            cut = true;  // the rest of the line is passed over
+            if (c == '\n')
+                break;
+        } else {
+            ++read.length;
+            if (c == '\n')
+                break;
+            line[size] = static_cast<char>(c);
+            crs_before[size++] = crs;
         }
     }
+    file.pos = pos;
+    if (read.length == 0)
+        return std::nullopt;
 
-    split.count = 0;
-    for_each_field(std::string_view(line, size),
-                   [&](std::size_t begin, std::size_t end) { split.add(line, begin, end); });
-    split.finish();
-    // Rewritable only where the status is two bytes side by side in the
-    // file, and known to end where it seems to.
-    std::size_t first = split.status_begin;
-    std::size_t last = first + 1;
-    if (split.count == ALL_FIELDS && split.status_size == STATUS_WIDTH && offsets[last] == offsets[first] + 1 &&
-        !(cut && last + 1 == size))
-        read.status_offset = offsets[first];
+    whole_line::Field status =
+        whole_line::split_fields(vectors::Narrow{}, line, size, cut, whole_line::commas_in(line), entry, fields);
+    if (std::memchr(line, '\0', size) != nullptr) {
+        cut_at_nul(entry.number, entry.number_size);
+        cut_at_nul(entry.word, entry.word_size);
+        cut_at_nul(entry.status, entry.status_size);
+    }
+    // Rewritable only where the status is two bytes side by side in the file.
+    unsigned first = status.begin;
+    if (status.size == STATUS_WIDTH && crs_before[first + 1] == crs_before[first])
+        read.status_offset = start + first + crs_before[first];
     return read;
 }
 
@@ -238,11 +195,7 @@ std::optional<LineRead> read_general_line(ListFile& file, WordEntry& entry, int 
         if (std::optional<LineRead> line = read_buffered_line(file, entry, fields))
             return line;
     }
-    Splitter split{entry, fields};
-    LineRead read = read_line_bytewise(file, split);
-    if (read.length == 0)
-        return std::nullopt;
-    return read;
+    return read_line_bytewise(file, entry, fields);
 }
 
 Rewrite rewrite_status(ListFile& file, const LineRead& line, std::string_view status)

@@ -34,21 +34,6 @@ inline constexpr char END_MARK = 0x1A;
 // its CRs are dropped: so at most 98 bytes before the terminator.
 inline constexpr std::size_t LINE_LIMIT = 99;
 
-// The fields of a line, CRs dropped and without its LF: the runs of bytes
-// between delimiters, a run of delimiters counting as one, so that no
-// field is empty. `each(begin, end)` is called for each, in order.
-template <typename Each> void for_each_field(std::string_view line, Each each)
-{
-    for (std::size_t i = 0; i < line.size();) {
-        std::size_t begin = i;
-        while (i < line.size() && line[i] != FIELD_DELIMITER)
-            ++i;
-        if (i != begin)
-            each(begin, i);
-        ++i;
-    }
-}
-
 // How many fields read_entry copies into the entry.
 inline constexpr int NUMBER_AND_WORD = 2;
 inline constexpr int ALL_FIELDS = 3;
@@ -71,7 +56,7 @@ std::string list_path(int number);
 
 inline constexpr std::size_t LIST_CHUNK = 64 * 1024;
 // How far past its first byte reading a line may touch the buffer.
-inline constexpr std::size_t LINE_REACH = 192;
+inline constexpr std::size_t LINE_REACH = 208;
 // After an answer is written the read-ahead is dropped, and the test moves
 // on one line at a time: a page is plenty for the next line.
 inline constexpr std::size_t REREAD_CHUNK = 4 * 1024;
@@ -131,9 +116,14 @@ inline std::optional<LineRead> read_entry(ListFile& file, WordEntry& entry, int 
 // line after the last entry given.
 template <typename Each> void for_each_entry(ListFile& file, WordEntry& entry, int fields, Each each);
 
-// Inside read_entry: a line lying whole in the buffer is read inline where
-// it lies (usual_line.h); any other, and any line that the end of the
-// buffer cuts, here.
+// The same with the vectors given (vectors.h): a display's loop runs in
+// vectors::with_widest, with this inside it.
+template <typename Vectors, typename Each>
+void for_each_entry(Vectors vectors, ListFile& file, WordEntry& entry, int fields, Each each);
+
+// Inside read_entry: a line lying whole in the buffer is read where it lies
+// (whole_line.h); any other, and any line that the end of the buffer cuts,
+// here, byte by byte.
 std::optional<LineRead> read_general_line(ListFile& file, WordEntry& entry, int fields);
 
 enum class Rewrite {
@@ -156,12 +146,10 @@ Rewrite rewrite_status(ListFile& file, const LineRead& line, std::string_view st
 // the data.
 bool sync_list(ListFile& file);
 
-// The inline parts of reading, which the displays run once a line.
+#include "whole_line.h"  // the inline parts of reading, which the displays run once a line
 
-#include "usual_line.h"
-
-// The fast way: a line that lies whole in the buffer where it is usual,
-// read there; nothing, having taken nothing, for any other.
+// The fast way: a line that lies whole in the buffer, read there; nothing,
+// having taken nothing, for any other.
 inline std::optional<LineRead> read_buffered_line(ListFile& file, WordEntry& entry, int fields)
 {
     // Taken before the entry is written, which the compiler must otherwise
@@ -170,11 +158,12 @@ inline std::optional<LineRead> read_buffered_line(ListFile& file, WordEntry& ent
     std::int64_t offset = file.buffer_offset + static_cast<std::int64_t>(pos);
     if (pos >= file.len || file.byte_by_byte)
         return std::nullopt;
-    usual_line::UsualLine line = usual_line::read_usual_line(file.buffer.data() + pos, file.len - pos, entry, fields);
+    whole_line::WholeLine line =
+        whole_line::read_whole_line(vectors::Narrow{}, file.buffer.data() + pos, file.len - pos, entry, fields);
     if (line.size == 0)
         return std::nullopt;
     file.pos = pos + line.size;
-    return LineRead{line.length, line.status_size == STATUS_WIDTH ? offset + line.status_begin : NO_STATUS_FIELD};
+    return LineRead{line.length, line.status.size == STATUS_WIDTH ? offset + line.status.begin : NO_STATUS_FIELD};
 }
 
 inline std::optional<LineRead> read_entry(ListFile& file, WordEntry& entry, int fields)
@@ -184,28 +173,20 @@ inline std::optional<LineRead> read_entry(ListFile& file, WordEntry& entry, int 
     return read_general_line(file, entry, fields);
 }
 
-template <typename Each> void for_each_entry(ListFile& file, WordEntry& entry, int fields, Each each)
+template <typename Vectors, typename Each>
+void for_each_entry(Vectors vectors, ListFile& file, WordEntry& entry, int fields, Each each)
 {
     for (;;) {
-        // While line after line lies whole in the buffer, where the next
-        // begins is kept in a register, not stored in the file and read
-        // back: one line's start waits on the one before, so every cycle
-        // on that path is a cycle a line.
         const char* buffer = file.buffer.data();
-        const char* next = buffer + file.pos;
-        const char* end = file.byte_by_byte ? next : buffer + file.len;
-        while (next < end) {
-            unsigned size = usual_line::read_usual_line(next, static_cast<std::size_t>(end - next), entry, fields).size;
-            if (size == 0)
-                break;
-            next += size;
-            if (!each(entry)) {
-                file.pos = static_cast<std::size_t>(next - buffer);
-                return;
-            }
-        }
-        file.pos = static_cast<std::size_t>(next - buffer);
-        if (!read_general_line(file, entry, fields) || !each(entry))
+        const char* end = buffer + (file.byte_by_byte ? file.pos : file.len);
+        whole_line::Taken taken = whole_line::take_lines(vectors, buffer + file.pos, end, entry, fields, each);
+        file.pos = static_cast<std::size_t>(taken.next - buffer);
+        if (taken.stopped || !read_general_line(file, entry, fields) || !each(entry))
             return;
     }
+}
+
+template <typename Each> void for_each_entry(ListFile& file, WordEntry& entry, int fields, Each each)
+{
+    vectors::with_widest([&](auto vectors) { for_each_entry(vectors, file, entry, fields, each); });
 }

@@ -49,8 +49,10 @@ std::vector<Seen> read_all(const std::string& path, std::size_t read_size, int f
 }
 
 // The fields of every entry as the displays read them, with for_each_entry
-// stopped after `stop` entries and read_entry going on from there.
-std::vector<Seen> read_each(const std::string& path, int fields, std::size_t stop)
+// stopped after `stop` entries and read_entry going on from there; with
+// the vectors given, or the widest the processor has.
+template <typename... Vectors>
+std::vector<Seen> read_each(const std::string& path, int fields, std::size_t stop, Vectors... vectors)
 {
     ListFile file;
     require(open_list(file, path, ListAccess::ReadOnly), "the list does not open");
@@ -60,7 +62,7 @@ std::vector<Seen> read_each(const std::string& path, int fields, std::size_t sto
         seen.push_back({field(read.number, read.number_size), field(read.word, read.word_size),
                         field(read.status, read.status_size), 0, 0});
     };
-    for_each_entry(file, entry, fields, [&](const WordEntry& read) {
+    for_each_entry(vectors..., file, entry, fields, [&](const WordEntry& read) {
         add(read);
         return seen.size() < stop;
     });
@@ -110,6 +112,8 @@ void check_list_reader(const std::uint8_t* data, std::size_t size)
                 "for_each_entry gives other entries than read_entry");
         require(read_each(file.path(), NUMBER_AND_WORD, stop) == fields_of(without_status),
                 "for_each_entry gives other entries than read_entry");
+        require(read_each(file.path(), ALL_FIELDS, stop, vectors::Narrow{}) == fields_of(whole),
+                "for_each_entry with narrow vectors gives other entries than read_entry");
     }
 
     for (const Seen& entry : whole) {

@@ -44,14 +44,17 @@ std::vector<Entry> read_all(const std::filesystem::path& path, std::size_t read_
     return entries;
 }
 
-// The fields of every entry, as the displays read them.
-std::vector<Entry> read_each(const std::filesystem::path& path, int fields = ALL_FIELDS)
+// The fields of every entry, as the displays read them, with the vectors
+// given: the widest the processor has, as the displays have them, when
+// none are.
+template <typename... Vectors>
+std::vector<Entry> read_each(const std::filesystem::path& path, int fields, Vectors... vectors)
 {
     ListFile file;
     EXPECT_TRUE(open_list(file, path.string(), ListAccess::ReadOnly));
     std::vector<Entry> entries;
     WordEntry entry;
-    for_each_entry(file, entry, fields, [&](const WordEntry& read) {
+    for_each_entry(vectors..., file, entry, fields, [&](const WordEntry& read) {
         entries.push_back({read.number, read.word, read.status, 0, 0});
         return true;
     });
@@ -151,7 +154,9 @@ TEST_P(ReadEntryTest, EntriesAmidMoreOfTheList)
         EXPECT_EQ(read_all(dir.path() / "list.txt", read_size), expected) << "reads of " << read_size;
 }
 
-// The displays read with for_each_entry, which must give the same fields.
+// The displays read with for_each_entry, which must give the same fields
+// with the widest vectors the processor has and with the narrow ones that
+// read_entry has.
 TEST_P(ReadEntryTest, ForEachEntryGivesTheSameFields)
 {
     TempDir dir;
@@ -160,10 +165,13 @@ TEST_P(ReadEntryTest, ForEachEntryGivesTheSameFields)
         files.push_back(MORE_LINES + GetParam().file + MORE_LINES);
     for (const std::string& file : files) {
         write_file(dir.path() / "list.txt", file);
-        for (int fields : {NUMBER_AND_WORD, ALL_FIELDS})
-            EXPECT_EQ(read_each(dir.path() / "list.txt", fields),
-                      fields_of(read_all(dir.path() / "list.txt", LIST_CHUNK, fields)))
+        for (int fields : {NUMBER_AND_WORD, ALL_FIELDS}) {
+            std::vector<Entry> expected = fields_of(read_all(dir.path() / "list.txt", LIST_CHUNK, fields));
+            EXPECT_EQ(read_each(dir.path() / "list.txt", fields), expected)
                 << file.size() << " bytes, " << fields << " fields";
+            EXPECT_EQ(read_each(dir.path() / "list.txt", fields, vectors::Narrow{}), expected)
+                << file.size() << " bytes, " << fields << " fields, narrow vectors";
+        }
     }
 }
 
@@ -201,6 +209,12 @@ INSTANTIATE_TEST_SUITE_P(
                  "1,apple,NO\r\n",
                  {}},
         ReadCase{"empty_field_is_skipped", "1,,NO\r\n", {{"1", "NO", "", 6, NONE}}},
+        ReadCase{"runs_of_delimiters_count_as_one", "1,,apple,,,NO\r\n", {{"1", "apple", "NO", 14, 11}}},
+        ReadCase{"trailing_delimiter", "1,apple,NO,\r\n", {{"1", "apple", "NO", 12, 8}}},
+        ReadCase{"delimiters_alone", ",,,\r\n", {{"", "", "", 4, NONE}}},
+        ReadCase{"one_field", "apple\r\n", {{"app", "", "", 6, NONE}}},
+        ReadCase{"tab_before_a_line_feed", "1,a,OK\t\n2,b,NO\n", {{"1", "a", "OK\t", 8, NONE}, {"2", "b", "NO", 7, 12}}},
+        ReadCase{"tab_inside_a_word", "1,a\tb,OK\r\n2,b,NO\r\n", {{"1", "a\tb", "OK", 9, 6}, {"2", "b", "NO", 7, 14}}},
         ReadCase{"leading_delimiters", ",,1,apple,OK\r\n", {{"1", "apple", "OK", 13, 10}}},
         ReadCase{"empty_line", "\r\n1,a,OK\r\n", {{"", "", "", 1, NONE}, {"1", "a", "OK", 7, 6}}},
         ReadCase{"number_and_word_only", "1,apple\r\n", {{"1", "apple", "", 8, NONE}}},
@@ -211,6 +225,16 @@ INSTANTIATE_TEST_SUITE_P(
         ReadCase{"number_too_long_is_cut", "12345,apple,OK\r\n", {{"123", "apple", "OK", 15, 12}}},
         ReadCase{"word_too_long_is_cut", "1," + W79 + "zz,OK\r\n", {{"1", W79, "OK", 87, 84}}},
         ReadCase{"nul_ends_a_field_as_shown", std::string("1,a\0b,OK\r\n", 10), {{"1", "a", "OK", 9, 6}}},
+        // The break of these lines straddles the first 64 bytes looked at.
+        ReadCase{"cr_at_byte_63",
+                 "1," + std::string(58, 'c') + ",NO\r\n2,b,OK\r\n",
+                 {{"1", std::string(58, 'c'), "NO", 64, 61}, {"2", "b", "OK", 7, 69}}},
+        ReadCase{"lf_at_byte_64",
+                 "1," + std::string(59, 'c') + ",NO\n2,b,OK\n",
+                 {{"1", std::string(59, 'c'), "NO", 65, 62}, {"2", "b", "OK", 7, 69}}},
+        ReadCase{"fields_past_byte_64",
+                 std::string(70, '7') + "," + std::string(10, 'w') + ",OK\r\n",
+                 {{"777", std::string(10, 'w'), "OK", 85, 82}}},
         ReadCase{"longest_line",
                  "1," + X93 + ",NO\r\n2,b,OK\r\n",
                  {{"1", X93.substr(0, 79), "NO", 99, 96}, {"2", "b", "OK", 7, 104}}},
@@ -224,6 +248,9 @@ INSTANTIATE_TEST_SUITE_P(
         ReadCase{"status_past_the_limit_is_not_read",
                  "1," + std::string(120, 'x') + ",NO\r\n2,b,OK\r\n",
                  {{"1", std::string(79, 'x'), "", 99, NONE}, {"2", "b", "OK", 7, 131}}},
+        ReadCase{"line_past_the_limit_within_128_bytes_keeps_an_early_status",
+                 "1,a,OK," + std::string(100, 'y') + "\r\n2,b,NO\r\n",
+                 {{"1", "a", "OK", 99, 4}, {"2", "b", "NO", 7, 113}}},
         ReadCase{"long_line_keeps_an_early_status",
                  "1,a,OK," + std::string(200, 'y') + "\r\n2,b,NO\r\n",
                  {{"1", "a", "OK", 99, 4}, {"2", "b", "NO", 7, 213}}},

@@ -94,13 +94,13 @@ inline void copy_small_field(char (&target)[4], std::uint8_t& target_size, const
 }
 
 // The word, cut to its capacity: its place kept up to the word's end and
-// zeroed after, the mask taken from where KEEP_THEN_ZERO turns from keeping
-// to zeroing. The last sixteen bytes of the place only for a line longer
-// than a look, whose word alone can reach them.
+// zeroed after, the mask taken from where KEEP_THEN_ZERO (aligned, so that
+// no read of it crosses a page) turns from keeping to zeroing. The last 16
+// bytes of the place only for a line longer than a look, which can need them.
 template <typename Vectors, bool long_line>
 [[gnu::always_inline]] inline void copy_word(char (&target)[WORD_CAPACITY + 1], const char* field, unsigned kept)
 {
-    alignas(64) static constexpr auto KEEP_THEN_ZERO = [] {
+    alignas(256) static constexpr auto KEEP_THEN_ZERO = [] {
         std::array<char, 2 * sizeof(WordEntry::word)> bytes{};
         std::fill_n(bytes.begin(), sizeof(WordEntry::word), static_cast<char>(0xFF));
         return bytes;

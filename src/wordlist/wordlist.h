@@ -38,10 +38,10 @@ inline constexpr std::size_t LINE_LIMIT = 99;
 inline constexpr int NUMBER_AND_WORD = 2;
 inline constexpr int ALL_FIELDS = 3;
 
-// One line of a list. Fields longer than their capacity are cut to it, and
-// a NUL byte in a field ends it. Each is NUL-terminated, and its size is
-// kept beside it so that the displays need not count it again.
-struct WordEntry {
+// One line of a list: fields cut to their capacity and ended by a NUL byte
+// in them, each NUL-terminated and its size kept for the displays. Aligned,
+// as a move of a field that crosses a page costs many times one that does not.
+struct alignas(128) WordEntry {
     char number[NUMBER_CAPACITY + 1] = {};  // the entry's number within the list
     char word[WORD_CAPACITY + 1] = {};      // what the learner is shown
     char status[STATUS_CAPACITY + 1] = {};  // "OK" or "NO"; only its first byte is tested

@@ -17,8 +17,10 @@ inline constexpr std::size_t ENTRY_ROOM =
     1 + NUMBER_COLUMN_WIDTH + sizeof(WordEntry::number) + 2 + sizeof(WordEntry::word) + 1;
 
 // "%2s  %s\n" at `out`, after a blank when `indented`: the number
-// right-aligned, two blanks, the word. Gives the line's length.
-inline std::size_t format_entry(char* out, const WordEntry& entry, bool indented)
+// right-aligned, two blanks, the word, moved with the vectors given (as
+// wide as those that wrote it into the entry). Gives the line's length.
+template <typename Vectors = vectors::Narrow>
+inline std::size_t format_entry(char* out, const WordEntry& entry, bool indented, Vectors = {})
 {
     // The entry is taken before the line is written, as the compiler must
     // otherwise suppose that each byte written may change it. Fields are
@@ -26,7 +28,7 @@ inline std::size_t format_entry(char* out, const WordEntry& entry, bool indented
     // all but the last sixteen bytes of the word's place for every word,
     // as a choice by length would be a branch that the words of a list
     // take either way at random, and those too for the few that need them.
-    constexpr std::size_t MOST_WORDS = 64;
+    constexpr std::size_t MOST_WORDS = vectors::WIDTH;
     std::size_t number_size = entry.number_size;
     std::size_t word_size = entry.word_size;
     char number[sizeof entry.number];
@@ -40,7 +42,7 @@ inline std::size_t format_entry(char* out, const WordEntry& entry, bool indented
     p += number_size;
     std::memcpy(p, "  ", 2);
     p += 2;
-    std::memcpy(p, entry.word, MOST_WORDS);
+    Vectors::copy(p, entry.word);
     if (word_size >= MOST_WORDS)
         std::memcpy(p + MOST_WORDS, entry.word + MOST_WORDS, sizeof entry.word - MOST_WORDS);
     p += word_size;
@@ -65,7 +67,7 @@ void write_framed_entries(Console& con, ListFile& file, WordEntry& entry, Shown 
                 // which those are follows no pattern a branch could predict.
                 std::size_t kept = -static_cast<std::size_t>(shown(read));
                 // Nothing more is read once output has failed.
-                return put([&](char* out) { return format_entry(out, read, true) & kept; });
+                return put([&](char* out) { return format_entry(out, read, true, vectors) & kept; });
             });
         });
     });

@@ -1,12 +1,13 @@
 // The processor's vector instructions, as the list reader uses them: where
 // the bytes below 0x20 and the bytes equal to one byte are, among 64, and
-// 64 bytes copied under a mask. Sixteen bytes at a time with SSE2 where the
+// 64 bytes copied, whole or under a mask. Sixteen at a time with SSE2 where the
 // processor has it (Narrow); thirty-two with AVX2 (Avx2), built only into
 // code for AVX2, which with_widest chooses as the program runs; one at a
 // time elsewhere (Narrow too).
 #pragma once
 
 #include <cstdint>
+#include <cstring>
 #include <utility>
 
 #if defined(__SSE2__) && !defined(ZELTA_NO_SIMD)
@@ -30,7 +31,7 @@ struct Classes {
 
 // look(p, byte) classes the WIDTH bytes from p; keep(to, p, mask) writes
 // them at `to`, each kept where the byte of `mask` is 0xFF and zeroed where
-// it is 0, and keep_16 the same for sixteen. A copy is written as wide as
+// it is 0, keep_16 the same for sixteen, and copy(to, p) writes them whole. A copy is written as wide as
 // the reads that will show it, for a narrow store inside a wide read
 // stalls the processor until it is done.
 struct Narrow {
@@ -96,6 +97,7 @@ struct Narrow {
     {
         keep(to, p, mask, std::make_integer_sequence<unsigned, WIDTH / 16>{});
     }
+    static void copy(char* to, const char* p) { std::memcpy(to, p, WIDTH); }
 };
 
 #if ZELTA_AVX2
@@ -130,6 +132,11 @@ struct Avx2 : Narrow {
     {
         keep_32(to, p, mask);
         keep_32(to + 32, p + 32, mask + 32);
+    }
+    [[ZELTA_AVX2_CODE]] static void copy(char* to, const char* p)
+    {
+        _mm256_storeu_si256(reinterpret_cast<__m256i*>(to), load(p));
+        _mm256_storeu_si256(reinterpret_cast<__m256i*>(to + 32), load(p + 32));
     }
 };
 

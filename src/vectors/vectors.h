@@ -97,7 +97,10 @@ struct Narrow {
     {
         keep(to, p, mask, std::make_integer_sequence<unsigned, WIDTH / 16>{});
     }
-    static void copy(char* to, const char* p) { std::memcpy(to, p, WIDTH); }
+    static void copy(char* to, const char* p)
+    {
+        std::memcpy(to, p, WIDTH);
+    }
 };
 
 #if ZELTA_AVX2

@@ -165,7 +165,7 @@ inline Words commas_in(const char* line)
     return {look_at(vectors::Narrow{}, line).commas, look_at(vectors::Narrow{}, line + LOOK).commas};
 }
 
-struct WholeLine {  // what read_whole_line found
+struct WholeLine {        // what read_whole_line found
     unsigned size = 0;    // bytes taken, the line break among them; none for a line left to the slow way
     unsigned length = 0;  // the line as read_entry counts it: up to and with its LF, CRs not counted
     Field status;

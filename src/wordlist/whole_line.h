@@ -173,14 +173,14 @@ struct WholeLine {        // what read_whole_line found
 
 // The line whose first byte below 0x20 is at `end`, with the commas of
 // `commas` before it: taken when that byte begins its line break, LF or CR
-// LF, whose LF is at `lf`, within the data and the look. The tests are
-// joined with & rather than &&, for one branch instead of one each.
+// LF, whose LF is at `lf`, within the look. The tests are joined with &
+// rather than &&, for one branch instead of one each.
 template <typename Vectors, typename Mask>
-[[gnu::always_inline]] inline WholeLine take_line(Vectors vectors, const char* start, std::size_t available,
-                                                  unsigned end, unsigned lf, Mask commas, WordEntry& entry, int fields)
+[[gnu::always_inline]] inline WholeLine take_line(Vectors vectors, const char* start, unsigned end, unsigned lf,
+                                                  Mask commas, WordEntry& entry, int fields)
 {
     unsigned line_break = unsigned{start[lf] == '\n'} & (unsigned{lf == end} | unsigned{start[end] == '\r'});
-    if ((line_break & unsigned{lf < available} & unsigned{end < 2 * LOOK}) == 0)
+    if ((line_break & unsigned{end < 2 * LOOK}) == 0)
         return {};
     if constexpr (std::is_same_v<Mask, Word>) {  // within the limit
         return {lf + 1, end + 1, split_fields(vectors, start, end, false, commas, entry, fields)};
@@ -191,14 +191,14 @@ template <typename Vectors, typename Mask>
     }
 }
 
-// The fast way: a line that lies whole within the `available` bytes from
-// `start`, its line break (LF or CR LF) within the first 128 bytes and no
-// other byte below 0x20 before it, split where it lies. The buffer must hold
-// LINE_REACH bytes after `start`, of the list or not. Any other line is
-// left untaken, with the entry in no particular state, for the slow way.
+// The fast way: a line that lies whole in the data from `start`, which a
+// NUL follows to end the look at a line it cuts, its line break (LF or CR
+// LF) within the first 128 bytes and no other byte below 0x20 before it,
+// split where it lies; the buffer holds LINE_REACH bytes after `start`. Any
+// other line is left to the slow way, with the entry in no state to use.
 template <typename Vectors>
-[[gnu::always_inline]] inline WholeLine read_whole_line(Vectors vectors, const char* start, std::size_t available,
-                                                        WordEntry& entry, int fields)
+[[gnu::always_inline]] inline WholeLine read_whole_line(Vectors vectors, const char* start, WordEntry& entry,
+                                                        int fields)
 {
     Look near = look_at(vectors, start);
     // A line whose break begins within the first 63 bytes, so that a CR LF
@@ -210,12 +210,12 @@ template <typename Vectors>
         // byte itself could, and take_line makes sure of it.
         unsigned end = near.controls.lowest();
         unsigned lf = end + static_cast<unsigned>(near.controls.bits >> end >> 1 & 1);
-        return take_line(vectors, start, available, end, lf, near.commas, entry, fields);
+        return take_line(vectors, start, end, lf, near.commas, entry, fields);
     }
     Look far = look_at(vectors, start + LOOK);
     unsigned end = Words{near.controls, far.controls}.lowest();
     unsigned lf = end + (start[end] == '\r' ? 1 : 0);
-    return take_line(vectors, start, available, end, lf, Words{near.commas, far.commas}, entry, fields);
+    return take_line(vectors, start, end, lf, Words{near.commas, far.commas}, entry, fields);
 }
 
 // Lines from `next` while each lies whole before `end`, given to
@@ -232,7 +232,7 @@ template <typename Vectors, typename Each>
                                                int fields, Each& each)
 {
     while (next < end) {
-        unsigned size = read_whole_line(vectors, next, static_cast<std::size_t>(end - next), entry, fields).size;
+        unsigned size = read_whole_line(vectors, next, entry, fields).size;
         if (size == 0)
             break;
         next += size;

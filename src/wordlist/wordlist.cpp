@@ -36,7 +36,7 @@ void stop_reading(ListFile& file)
 }
 
 // Reads until `want` bytes are buffered or the file has no more, and puts
-// the sentinel LF after them.
+// a NUL after them: no line break, so that no line it cuts is taken whole.
 void fill(ListFile& file, std::size_t want)
 {
     while (buffered(file) < want && !file.stopped) {
@@ -56,7 +56,7 @@ void fill(ListFile& file, std::size_t want)
             break;
         file.len += static_cast<std::size_t>(n);
     }
-    file.buffer[file.len] = '\n';
+    file.buffer[file.len] = '\0';
 }
 
 // A NUL ends a field as it is shown, though not the field in the line.

@@ -75,9 +75,9 @@ struct ListFile {
     std::size_t len = 0;                 // bytes held in buffer
     std::size_t read_size = LIST_CHUNK;  // the most one read asks for
     bool byte_by_byte = false;           // every line the slow way: the tests hold the fast one to it
-    // Room past the data for the LF that stops every look at a line, and
+    // Room past the data for the NUL that stops every look at a line, and
     // for the rest of a read that starts just before it.
-    std::array<char, LIST_CHUNK + LINE_REACH> buffer = {'\n'};
+    std::array<char, LIST_CHUNK + LINE_REACH> buffer = {};
 
     ListFile() = default;
     ListFile(const ListFile&) = delete;
@@ -159,7 +159,7 @@ inline std::optional<LineRead> read_buffered_line(ListFile& file, WordEntry& ent
     if (pos >= file.len || file.byte_by_byte)
         return std::nullopt;
     whole_line::WholeLine line =
-        whole_line::read_whole_line(vectors::Narrow{}, file.buffer.data() + pos, file.len - pos, entry, fields);
+        whole_line::read_whole_line(vectors::Narrow{}, file.buffer.data() + pos, entry, fields);
     if (line.size == 0)
         return std::nullopt;
     file.pos = pos + line.size;

@@ -31,9 +31,9 @@ struct Classes {
 
 // look(p, byte) classes the WIDTH bytes from p; keep(to, p, mask) writes
 // them at `to`, each kept where the byte of `mask` is 0xFF and zeroed where
-// it is 0, keep_16 the same for sixteen, and copy(to, p) writes them whole. A copy is written as wide as
-// the reads that will show it, for a narrow store inside a wide read
-// stalls the processor until it is done.
+// it is 0, keep_16 the same for sixteen, and copy(to, p) writes them whole.
+// A copy is written as wide as the reads that will show it, for a narrow
+// store inside a wide read stalls the processor until it is done.
 struct Narrow {
 #if ZELTA_SIMD
     static __m128i load(const char* p)

@@ -59,7 +59,7 @@ int show_stats()
         }
         Count count;
         WordEntry entry;
-        for_each_entry(file, entry, ALL_FIELDS, [&](const WordEntry& read) {
+        for_each_entry(file, entry, ALL_FIELDS, [&](const EntryView& read) {
             ++count.entries;
             count.remembered += read.status[0] == REMEMBERED[0];
             return true;

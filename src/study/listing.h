@@ -16,22 +16,26 @@ inline constexpr std::size_t NUMBER_COLUMN_WIDTH = 2;
 inline constexpr std::size_t ENTRY_ROOM =
     1 + NUMBER_COLUMN_WIDTH + sizeof(WordEntry::number) + 2 + sizeof(WordEntry::word) + 1;
 
+// The moves below read each field's place whole.
+static_assert(sizeof(WordEntry::number) == 4 && sizeof(WordEntry::word) == vectors::WIDTH + 16);
+
 // "%2s  %s\n" at `out`, after a blank when `indented`: the number
-// right-aligned, two blanks, the word, moved with the vectors given (as
-// wide as those that wrote it into the entry). Gives the line's length.
+// right-aligned, two blanks, the word, moved with the vectors given. Gives
+// the line's length.
 template <typename Vectors = vectors::Narrow>
-inline std::size_t format_entry(char* out, const WordEntry& entry, bool indented, Vectors = {})
+inline std::size_t format_entry(char* out, const EntryView& entry, bool indented, Vectors = {})
 {
     // The entry is taken before the line is written, as the compiler must
     // otherwise suppose that each byte written may change it. Fields are
-    // copied past their NUL (the room allows it) in moves of fixed size:
+    // copied past their size (the room allows it) in moves of fixed size:
     // all but the last sixteen bytes of the word's place for every word,
     // as a choice by length would be a branch that the words of a list
     // take either way at random, and those too for the few that need them.
     constexpr std::size_t MOST_WORDS = vectors::WIDTH;
     std::size_t number_size = entry.number_size;
     std::size_t word_size = entry.word_size;
-    char number[sizeof entry.number];
+    const char* word = entry.word;
+    char number[sizeof(WordEntry::number)];
     std::memcpy(number, entry.number, sizeof number);
 
     char* p = out;
@@ -42,9 +46,9 @@ inline std::size_t format_entry(char* out, const WordEntry& entry, bool indented
     p += number_size;
     std::memcpy(p, "  ", 2);
     p += 2;
-    Vectors::copy(p, entry.word);
+    Vectors::copy(p, word);
     if (word_size >= MOST_WORDS)
-        std::memcpy(p + MOST_WORDS, entry.word + MOST_WORDS, sizeof entry.word - MOST_WORDS);
+        std::memcpy(p + MOST_WORDS, word + MOST_WORDS, sizeof(WordEntry::word) - MOST_WORDS);
     p += word_size;
     *p++ = '\n';
     return static_cast<std::size_t>(p - out);
@@ -62,7 +66,7 @@ void write_framed_entries(Console& con, ListFile& file, WordEntry& entry, Shown 
     write_text(con, "\n");
     vectors::with_widest([&](auto vectors) {
         write_lines(con, ENTRY_ROOM, [&](auto put) {
-            for_each_entry(vectors, file, entry, fields, [&](const WordEntry& read) {
+            for_each_entry(vectors, file, entry, fields, [&](const EntryView& read) {
                 // Every entry is formatted and only those shown are kept:
                 // which those are follows no pattern a branch could predict.
                 std::size_t kept = -static_cast<std::size_t>(shown(read));

@@ -2,7 +2,7 @@
 #include "messages/messages.h"
 #include "study.h"
 
-constexpr auto every_entry = [](const WordEntry&) { return true; };
+constexpr auto every_entry = [](const EntryView&) { return true; };
 
 void show_list(Console& con, const std::string& path, WordEntry& entry)
 {

@@ -31,7 +31,7 @@ void show_ratio(Console& con, const std::string& path, WordEntry& entry)
     auto [entries, remembered] = vectors::with_widest([&](auto vectors) {
         long long lines = 0;
         long long ok = 0;
-        for_each_entry(vectors, file, entry, ALL_FIELDS, [&](const WordEntry& read) {
+        for_each_entry(vectors, file, entry, ALL_FIELDS, [&](const EntryView& read) {
             // Counted without a branch: statuses follow no pattern to predict.
             ok += read.status[0] == REMEMBERED[0];
             ++lines;

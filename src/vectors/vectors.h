@@ -1,6 +1,6 @@
-// The processor's vector instructions, as the list reader uses them: where
-// the bytes below 0x20 and the bytes equal to one byte are, among 64, and
-// 64 bytes copied, whole or under a mask. Sixteen at a time with SSE2 where the
+// The processor's vector instructions, as the list reader and the displays
+// use them: where the bytes below 0x20 and the bytes equal to one byte are,
+// among 64, and 64 bytes copied. Sixteen at a time with SSE2 where the
 // processor has it (Narrow); thirty-two with AVX2 (Avx2), built only into
 // code for AVX2, which with_widest chooses as the program runs; one at a
 // time elsewhere (Narrow too).
@@ -29,11 +29,8 @@ struct Classes {
     std::uint64_t matches = 0;   // bytes equal to the one asked for
 };
 
-// look(p, byte) classes the WIDTH bytes from p; keep(to, p, mask) writes
-// them at `to`, each kept where the byte of `mask` is 0xFF and zeroed where
-// it is 0, keep_16 the same for sixteen, and copy(to, p) writes them whole.
-// A copy is written as wide as the reads that will show it, for a narrow
-// store inside a wide read stalls the processor until it is done.
+// look(p, byte) classes the WIDTH bytes from p, and copy(to, p) writes
+// them at `to`.
 struct Narrow {
 #if ZELTA_SIMD
     static __m128i load(const char* p)
@@ -52,10 +49,6 @@ struct Narrow {
     {
         return bits(_mm_cmpeq_epi8(load(p), _mm_set1_epi8(byte)));
     }
-    static void keep_16(char* to, const char* p, const char* mask)
-    {
-        _mm_storeu_si128(reinterpret_cast<__m128i*>(to), _mm_and_si128(load(p), load(mask)));
-    }
 #else
     static std::uint64_t controls_16(const char* p)
     {
@@ -71,11 +64,6 @@ struct Narrow {
             found |= std::uint64_t{p[i] == byte} << i;
         return found;
     }
-    static void keep_16(char* to, const char* p, const char* mask)
-    {
-        for (unsigned i = 0; i < 16; ++i)
-            to[i] = static_cast<char>(p[i] & mask[i]);
-    }
 #endif
 
     // Unrolled, as a loop would cost a branch a part.
@@ -87,15 +75,6 @@ struct Narrow {
     static Classes look(const char* p, char byte)
     {
         return look(p, byte, std::make_integer_sequence<unsigned, WIDTH / 16>{});
-    }
-    template <unsigned... part>
-    static void keep(char* to, const char* p, const char* mask, std::integer_sequence<unsigned, part...>)
-    {
-        (keep_16(to + 16 * part, p + 16 * part, mask + 16 * part), ...);
-    }
-    static void keep(char* to, const char* p, const char* mask)
-    {
-        keep(to, p, mask, std::make_integer_sequence<unsigned, WIDTH / 16>{});
     }
     static void copy(char* to, const char* p)
     {
@@ -126,15 +105,6 @@ struct Avx2 : Narrow {
         Classes low = look_32(p, byte);
         Classes high = look_32(p + 32, byte);
         return {low.controls | high.controls << 32, low.matches | high.matches << 32};
-    }
-    [[ZELTA_AVX2_CODE]] static void keep_32(char* to, const char* p, const char* mask)
-    {
-        _mm256_storeu_si256(reinterpret_cast<__m256i*>(to), _mm256_and_si256(load(p), load(mask)));
-    }
-    [[ZELTA_AVX2_CODE]] static void keep(char* to, const char* p, const char* mask)
-    {
-        keep_32(to, p, mask);
-        keep_32(to + 32, p + 32, mask + 32);
     }
     [[ZELTA_AVX2_CODE]] static void copy(char* to, const char* p)
     {

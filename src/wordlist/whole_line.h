@@ -3,13 +3,12 @@
 // nothing else includes it.
 //
 // Nearly all of a display's time is spent here, once a line, so the work is
-// counted in instructions: no loop and no call, fields found and cut with
-// masks, and a branch only where the answer is the same for most lines in
-// a row.
+// counted in instructions: no loop and no call, fields found with masks and
+// given to the displays where they lie, and a branch only where the answer
+// is the same for most lines in a row.
 #pragma once
 
 #include <algorithm>
-#include <array>
 #include <bit>
 #include <cstdint>
 #include <cstring>
@@ -25,14 +24,11 @@ namespace whole_line {
 inline constexpr unsigned LOOK = vectors::WIDTH;
 static_assert(LINE_LIMIT + 1 <= 2 * LOOK);
 
-// Reading a line touches the bytes it looks at and the one after, and
-// copies a field as wide as its place in the entry from as far in as where
-// a field that the line lacks is found (2 * LOOK): all within LINE_REACH.
+// Reading a line touches the bytes it looks at and the one after, and a
+// field given where it lies is read as wide as its place in the entry,
+// from as far in as where a field that the line lacks is found (2 * LOOK):
+// all within LINE_REACH.
 static_assert(LINE_REACH >= 2 * LOOK + sizeof(WordEntry::word));
-
-// The moves that copy the fields are as wide as their places.
-static_assert(sizeof(WordEntry::number) == 4 && sizeof(WordEntry::status) == 4);
-static_assert(sizeof(WordEntry::word) == LOOK + 16);
 
 // Where some bytes are among the first 64 of a line, a bit each; and the
 // same among the first 128. lowest() is the place of the lowest bit, or
@@ -80,54 +76,22 @@ template <typename Vectors> [[gnu::always_inline]] inline Look look_at(Vectors, 
     return {{classes.controls}, {classes.matches}};
 }
 
-// A field into a place of capacity three: one four-byte move, cut and
-// zeroed from the NUL on.
-inline void copy_small_field(char (&target)[4], std::uint8_t& target_size, const char* field, unsigned size)
-{
-    static_assert(std::endian::native == std::endian::little);
-    unsigned kept = std::min(size, 3u);
-    std::uint32_t bytes;
-    std::memcpy(&bytes, field, sizeof bytes);
-    bytes &= (std::uint32_t{1} << 8 * kept) - 1;
-    target_size = static_cast<std::uint8_t>(kept);
-    std::memcpy(target, &bytes, sizeof bytes);
-}
-
-// The word, cut to its capacity: its place kept up to the word's end and
-// zeroed after, the mask taken from where KEEP_THEN_ZERO (aligned, so that
-// no read of it crosses a page) turns from keeping to zeroing. The last 16
-// bytes of the place only for a line longer than a look, which can need them.
-template <typename Vectors, bool long_line>
-[[gnu::always_inline]] inline void copy_word(char (&target)[WORD_CAPACITY + 1], const char* field, unsigned kept)
-{
-    alignas(256) static constexpr auto KEEP_THEN_ZERO = [] {
-        std::array<char, 2 * sizeof(WordEntry::word)> bytes{};
-        std::fill_n(bytes.begin(), sizeof(WordEntry::word), static_cast<char>(0xFF));
-        return bytes;
-    }();
-    const char* keep = KEEP_THEN_ZERO.data() + sizeof(WordEntry::word) - kept;
-    Vectors::keep(target, field, keep);
-    if constexpr (long_line)
-        Vectors::keep_16(target + LOOK, field + LOOK, keep + LOOK);
-}
-
 // Where a field lies among the bytes of its line.
 struct Field {
     unsigned begin = 0;
     unsigned size = 0;
 };
 
+// The first three fields of a line, as found.
+struct Fields {
+    Field number, word, status;
+};
+
 // The rule of the fields, for both ways of reading a line: they are the
-// runs of bytes between commas among the first `end` bytes of `line`, a run
-// of commas counting as one, so that no field is empty. The first three are
-// copied into `entry`, each cut to its place, a field the line lacks left
-// empty, and the status only when `fields` asks for it. `commas` marks the
-// commas; the line's place reaches LINE_REACH bytes. Gives where the status
-// field lies, of no size where the line was `cut` at the limit and the
-// status reaches the cut: it might have gone on.
-template <typename Vectors, typename Mask>
-[[gnu::always_inline]] inline Field split_fields(Vectors, const char* line, unsigned end, bool cut, Mask commas,
-                                                 WordEntry& entry, int fields)
+// runs of bytes between commas among the first `end` bytes of the line, a
+// run of commas counting as one, so that no field is empty. `commas` marks
+// the commas. A field that the line lacks lies past its end, of no size.
+template <typename Mask> [[gnu::always_inline]] inline Fields split_fields(unsigned end, Mask commas)
 {
     // A bit at the first byte of each field and one at the byte after its
     // last: the first of each bound the next field. Once none is left both
@@ -141,22 +105,41 @@ template <typename Vectors, typename Mask>
         ends = ends.without_lowest();
         return field;
     };
-    Field number = next_field();
-    copy_small_field(entry.number, entry.number_size, line + number.begin, number.size);
-    Field word = next_field();
-    unsigned kept = std::min(word.size, static_cast<unsigned>(WORD_CAPACITY));
-    copy_word<Vectors, std::is_same_v<Mask, Words>>(entry.word, line + word.begin, kept);
-    entry.word_size = static_cast<std::uint8_t>(kept);
-    Field status = next_field();
-    if (fields == ALL_FIELDS)
-        copy_small_field(entry.status, entry.status_size, line + status.begin, status.size);
-    else {
-        entry.status[0] = '\0';
-        entry.status_size = 0;
-    }
-    if (cut && status.begin + status.size == end)
-        status.size = 0;
-    return status;
+    return {next_field(), next_field(), next_field()};  // in that order, as braces have it
+}
+
+// A field's size as the entry holds it: cut to the capacity of its place.
+inline std::uint8_t kept_size(Field field, std::size_t place)
+{
+    return static_cast<std::uint8_t>(std::min(field.size, static_cast<unsigned>(place - 1)));
+}
+
+// The fields `found` in `line`, into `entry`: each cut to its place and
+// ended by a NUL in it (though the field in the line goes on), the rest of
+// the place zeroed, and the status only when `fields` asks for it.
+inline void copy_fields(const char* line, const Fields& found, WordEntry& entry, int fields)
+{
+    auto copy = [line](auto& place, std::uint8_t& size, Field field) {
+        size = static_cast<std::uint8_t>(strnlen(line + field.begin, kept_size(field, sizeof place)));
+        std::memcpy(place, line + field.begin, size);
+        std::memset(place + size, 0, sizeof place - size);
+    };
+    copy(entry.number, entry.number_size, found.number);
+    copy(entry.word, entry.word_size, found.word);
+    copy(entry.status, entry.status_size, fields == ALL_FIELDS ? found.status : Field{});
+}
+
+// The same fields where they lie in `line`, as for_each_entry gives them.
+[[gnu::always_inline]] inline EntryView view_fields(const char* line, const Fields& found, int fields)
+{
+    static constexpr char NO_FIELD[sizeof(WordEntry::status)] = {};
+    bool status = fields == ALL_FIELDS && found.status.size != 0;
+    return {line + found.number.begin,
+            line + found.word.begin,
+            status ? line + found.status.begin : NO_FIELD,
+            kept_size(found.number, sizeof(WordEntry::number)),
+            kept_size(found.word, sizeof(WordEntry::word)),
+            status ? kept_size(found.status, sizeof(WordEntry::status)) : std::uint8_t{0}};
 }
 
 // The commas among the first 128 bytes of `line`.
@@ -165,29 +148,38 @@ inline Words commas_in(const char* line)
     return {look_at(vectors::Narrow{}, line).commas, look_at(vectors::Narrow{}, line + LOOK).commas};
 }
 
+// Where the status lies for rewriting: nowhere where the line was `cut` at
+// the limit, at `end`, and the status reaches the cut: it might have gone on.
+inline Field status_to_rewrite(Field status, bool cut, unsigned end)
+{
+    return {status.begin, cut && status.begin + status.size == end ? 0 : status.size};
+}
+
 struct WholeLine {        // what read_whole_line found
     unsigned size = 0;    // bytes taken, the line break among them; none for a line left to the slow way
     unsigned length = 0;  // the line as read_entry counts it: up to and with its LF, CRs not counted
-    Field status;
+    Fields fields;
+    Field status;  // as status_to_rewrite gives it
 };
 
 // The line whose first byte below 0x20 is at `end`, with the commas of
 // `commas` before it: taken when that byte begins its line break, LF or CR
 // LF, whose LF is at `lf`, within the look. The tests are joined with &
 // rather than &&, for one branch instead of one each.
-template <typename Vectors, typename Mask>
-[[gnu::always_inline]] inline WholeLine take_line(Vectors vectors, const char* start, unsigned end, unsigned lf,
-                                                  Mask commas, WordEntry& entry, int fields)
+template <typename Mask>
+[[gnu::always_inline]] inline WholeLine take_line(const char* start, unsigned end, unsigned lf, Mask commas)
 {
     unsigned line_break = unsigned{start[lf] == '\n'} & (unsigned{lf == end} | unsigned{start[end] == '\r'});
     if ((line_break & unsigned{end < 2 * LOOK}) == 0)
         return {};
     if constexpr (std::is_same_v<Mask, Word>) {  // within the limit
-        return {lf + 1, end + 1, split_fields(vectors, start, end, false, commas, entry, fields)};
+        Fields found = split_fields(end, commas);
+        return {lf + 1, end + 1, found, found.status};
     } else {  // of a line past the limit, the first LINE_LIMIT bytes are the entry
         unsigned kept = std::min(end, static_cast<unsigned>(LINE_LIMIT));
-        return {lf + 1, kept + unsigned{end < LINE_LIMIT},
-                split_fields(vectors, start, kept, end >= LINE_LIMIT, commas, entry, fields)};
+        Fields found = split_fields(kept, commas);
+        return {lf + 1, kept + unsigned{end < LINE_LIMIT}, found,
+                status_to_rewrite(found.status, end >= LINE_LIMIT, kept)};
     }
 }
 
@@ -195,10 +187,8 @@ template <typename Vectors, typename Mask>
 // NUL follows to end the look at a line it cuts, its line break (LF or CR
 // LF) within the first 128 bytes and no other byte below 0x20 before it,
 // split where it lies; the buffer holds LINE_REACH bytes after `start`. Any
-// other line is left to the slow way, with the entry in no state to use.
-template <typename Vectors>
-[[gnu::always_inline]] inline WholeLine read_whole_line(Vectors vectors, const char* start, WordEntry& entry,
-                                                        int fields)
+// other line is left to the slow way.
+template <typename Vectors> [[gnu::always_inline]] inline WholeLine read_whole_line(Vectors vectors, const char* start)
 {
     Look near = look_at(vectors, start);
     // A line whose break begins within the first 63 bytes, so that a CR LF
@@ -210,16 +200,16 @@ template <typename Vectors>
         // byte itself could, and take_line makes sure of it.
         unsigned end = near.controls.lowest();
         unsigned lf = end + static_cast<unsigned>(near.controls.bits >> end >> 1 & 1);
-        return take_line(vectors, start, end, lf, near.commas, entry, fields);
+        return take_line(start, end, lf, near.commas);
     }
     Look far = look_at(vectors, start + LOOK);
     unsigned end = Words{near.controls, far.controls}.lowest();
     unsigned lf = end + (start[end] == '\r' ? 1 : 0);
-    return take_line(vectors, start, end, lf, Words{near.commas, far.commas}, entry, fields);
+    return take_line(start, end, lf, Words{near.commas, far.commas});
 }
 
 // Lines from `next` while each lies whole before `end`, given to
-// `each(entry)` until it gives false: where the lines taken end, and
+// `each(view)` until it gives false: where the lines taken end, and
 // whether `each` asked for no more. Where the next line begins is kept in
 // a register, not stored and read back.
 struct Taken {
@@ -228,15 +218,16 @@ struct Taken {
 };
 
 template <typename Vectors, typename Each>
-[[gnu::always_inline]] inline Taken take_lines(Vectors vectors, const char* next, const char* end, WordEntry& entry,
-                                               int fields, Each& each)
+[[gnu::always_inline]] inline Taken take_lines(Vectors vectors, const char* next, const char* end, int fields,
+                                               Each& each)
 {
     while (next < end) {
-        unsigned size = read_whole_line(vectors, next, entry, fields).size;
-        if (size == 0)
+        WholeLine line = read_whole_line(vectors, next);
+        if (line.size == 0)
             break;
-        next += size;
-        if (!each(entry))
+        const char* start = next;
+        next += line.size;
+        if (!each(view_fields(start, line.fields, fields)))
             return {next, true};
     }
     return {next, false};

@@ -59,12 +59,6 @@ void fill(ListFile& file, std::size_t want)
     file.buffer[file.len] = '\0';
 }
 
-// A NUL ends a field as it is shown, though not the field in the line.
-void cut_at_nul(const char* field, std::uint8_t& size)
-{
-    size = static_cast<std::uint8_t>(strnlen(field, size));
-}
-
 // Any other line: taken byte by byte, or sixteen plain bytes at once,
 // dropping CRs and stopping at 0x1A and at the limit, into a place of its
 // own; then split there.
@@ -135,13 +129,9 @@ std::optional<LineRead> read_line_bytewise(ListFile& file, WordEntry& entry, int
     if (read.length == 0)
         return std::nullopt;
 
-    whole_line::Field status =
-        whole_line::split_fields(vectors::Narrow{}, line, size, cut, whole_line::commas_in(line), entry, fields);
-    if (std::memchr(line, '\0', size) != nullptr) {
-        cut_at_nul(entry.number, entry.number_size);
-        cut_at_nul(entry.word, entry.word_size);
-        cut_at_nul(entry.status, entry.status_size);
-    }
+    whole_line::Fields found = whole_line::split_fields(size, whole_line::commas_in(line));
+    whole_line::copy_fields(line, found, entry, fields);
+    whole_line::Field status = whole_line::status_to_rewrite(found.status, cut, size);
     // Rewritable only where the status is two bytes side by side in the file.
     unsigned first = status.begin;
     if (status.size == STATUS_WIDTH && crs_before[first + 1] == crs_before[first])

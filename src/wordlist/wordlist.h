@@ -38,10 +38,10 @@ inline constexpr std::size_t LINE_LIMIT = 99;
 inline constexpr int NUMBER_AND_WORD = 2;
 inline constexpr int ALL_FIELDS = 3;
 
-// One line of a list: fields cut to their capacity and ended by a NUL byte
-// in them, each NUL-terminated and its size kept for the displays. Aligned,
-// as a move of a field that crosses a page costs many times one that does not.
-struct alignas(128) WordEntry {
+// One line of a list. Fields longer than their capacity are cut to it, and
+// a NUL byte in a field ends it. Each is NUL-terminated, and its size is
+// kept beside it so that the displays need not count it again.
+struct WordEntry {
     char number[NUMBER_CAPACITY + 1] = {};  // the entry's number within the list
     char word[WORD_CAPACITY + 1] = {};      // what the learner is shown
     char status[STATUS_CAPACITY + 1] = {};  // "OK" or "NO"; only its first byte is tested
@@ -49,6 +49,20 @@ struct alignas(128) WordEntry {
     std::uint8_t word_size = 0;             // bytes of word before its NUL
     std::uint8_t status_size = 0;           // bytes of status before its NUL
 };
+
+// An entry as for_each_entry gives it: each field where it lies, in the
+// list's buffer or in an entry, with its size as read_entry gives it. The
+// places are not NUL-terminated but can be read as far as an entry's can;
+// the status is "" where the line has none, or it was not asked for.
+struct EntryView {
+    const char *number, *word, *status;
+    std::uint8_t number_size, word_size, status_size;
+};
+
+inline EntryView view_of(const WordEntry& e)
+{
+    return {e.number, e.word, e.status, e.number_size, e.word_size, e.status_size};
+}
 
 bool is_list_number(int number);
 // "zelta_list1.txt" to "zelta_list8.txt", in the working directory.
@@ -111,9 +125,10 @@ struct LineRead {
 inline std::optional<LineRead> read_entry(ListFile& file, WordEntry& entry, int fields);
 
 // read_entry from the next line to the end of the list, for the displays,
-// which want every entry and nothing else: `each(entry)` is called for
-// every entry until it gives false. A read_entry after it goes on from the
-// line after the last entry given.
+// which want every entry and nothing else: `each(view)` is called for every
+// entry until it gives false, with its fields where they lie, and `entry`
+// holds those of a line that had to be read elsewhere. A read_entry after
+// it goes on from the line after the last entry given.
 template <typename Each> void for_each_entry(ListFile& file, WordEntry& entry, int fields, Each each);
 
 // The same with the vectors given (vectors.h): a display's loop runs in
@@ -158,10 +173,10 @@ inline std::optional<LineRead> read_buffered_line(ListFile& file, WordEntry& ent
     std::int64_t offset = file.buffer_offset + static_cast<std::int64_t>(pos);
     if (pos >= file.len || file.byte_by_byte)
         return std::nullopt;
-    whole_line::WholeLine line =
-        whole_line::read_whole_line(vectors::Narrow{}, file.buffer.data() + pos, entry, fields);
+    whole_line::WholeLine line = whole_line::read_whole_line(vectors::Narrow{}, file.buffer.data() + pos);
     if (line.size == 0)
         return std::nullopt;
+    whole_line::copy_fields(file.buffer.data() + pos, line.fields, entry, fields);
     file.pos = pos + line.size;
     return LineRead{line.length, line.status.size == STATUS_WIDTH ? offset + line.status.begin : NO_STATUS_FIELD};
 }
@@ -179,9 +194,9 @@ void for_each_entry(Vectors vectors, ListFile& file, WordEntry& entry, int field
     for (;;) {
         const char* buffer = file.buffer.data();
         const char* end = buffer + (file.byte_by_byte ? file.pos : file.len);
-        whole_line::Taken taken = whole_line::take_lines(vectors, buffer + file.pos, end, entry, fields, each);
+        whole_line::Taken taken = whole_line::take_lines(vectors, buffer + file.pos, end, fields, each);
         file.pos = static_cast<std::size_t>(taken.next - buffer);
-        if (taken.stopped || !read_general_line(file, entry, fields) || !each(entry))
+        if (taken.stopped || !read_general_line(file, entry, fields) || !each(view_of(entry)))
             return;
     }
 }

@@ -58,16 +58,21 @@ std::vector<Seen> read_each(const std::string& path, int fields, std::size_t sto
     require(open_list(file, path, ListAccess::ReadOnly), "the list does not open");
     std::vector<Seen> seen;
     WordEntry entry;
-    auto add = [&](const WordEntry& read) {
-        seen.push_back({field(read.number, read.number_size), field(read.word, read.word_size),
-                        field(read.status, read.status_size), 0, 0});
+    auto add = [&](const EntryView& read) {
+        require(std::memchr(read.number, '\0', read.number_size) == nullptr &&
+                    std::memchr(read.word, '\0', read.word_size) == nullptr &&
+                    std::memchr(read.status, '\0', read.status_size) == nullptr,
+                "a field's size counts past a NUL");
+        require((read.status_size == 0) == (read.status[0] == '\0'), "a status's first byte belies its size");
+        seen.push_back({std::string(read.number, read.number_size), std::string(read.word, read.word_size),
+                        std::string(read.status, read.status_size), 0, 0});
     };
-    for_each_entry(vectors..., file, entry, fields, [&](const WordEntry& read) {
+    for_each_entry(vectors..., file, entry, fields, [&](const EntryView& read) {
         add(read);
         return seen.size() < stop;
     });
     while (read_entry(file, entry, fields))
-        add(entry);
+        add(view_of(entry));
     return seen;
 }
 

@@ -54,8 +54,11 @@ std::vector<Entry> read_each(const std::filesystem::path& path, int fields, Vect
     EXPECT_TRUE(open_list(file, path.string(), ListAccess::ReadOnly));
     std::vector<Entry> entries;
     WordEntry entry;
-    for_each_entry(vectors..., file, entry, fields, [&](const WordEntry& read) {
-        entries.push_back({read.number, read.word, read.status, 0, 0});
+    for_each_entry(vectors..., file, entry, fields, [&](const EntryView& read) {
+        // The displays test the first byte of the status alone.
+        EXPECT_EQ(read.status_size == 0, read.status[0] == '\0');
+        entries.push_back({std::string(read.number, read.number_size), std::string(read.word, read.word_size),
+                           std::string(read.status, read.status_size), 0, 0});
         return true;
     });
     EXPECT_EQ(read_entry(file, entry, fields), std::nullopt);
@@ -213,7 +216,8 @@ INSTANTIATE_TEST_SUITE_P(
         ReadCase{"trailing_delimiter", "1,apple,NO,\r\n", {{"1", "apple", "NO", 12, 8}}},
         ReadCase{"delimiters_alone", ",,,\r\n", {{"", "", "", 4, NONE}}},
         ReadCase{"one_field", "apple\r\n", {{"app", "", "", 6, NONE}}},
-        ReadCase{"tab_before_a_line_feed", "1,a,OK\t\n2,b,NO\n", {{"1", "a", "OK\t", 8, NONE}, {"2", "b", "NO", 7, 12}}},
+        ReadCase{
+            "tab_before_a_line_feed", "1,a,OK\t\n2,b,NO\n", {{"1", "a", "OK\t", 8, NONE}, {"2", "b", "NO", 7, 12}}},
         ReadCase{"tab_inside_a_word", "1,a\tb,OK\r\n2,b,NO\r\n", {{"1", "a\tb", "OK", 9, 6}, {"2", "b", "NO", 7, 14}}},
         ReadCase{"leading_delimiters", ",,1,apple,OK\r\n", {{"1", "apple", "OK", 13, 10}}},
         ReadCase{"empty_line", "\r\n1,a,OK\r\n", {{"", "", "", 1, NONE}, {"1", "a", "OK", 7, 6}}},
@@ -294,7 +298,7 @@ TEST(ForEachEntry, StopsWhenToldAndReadEntryGoesOn)
     ASSERT_TRUE(open_list(list, (dir.path() / "list.txt").string(), ListAccess::ReadOnly));
     WordEntry entry;
     int given = 0;
-    for_each_entry(list, entry, ALL_FIELDS, [&](const WordEntry&) { return ++given < 20; });
+    for_each_entry(list, entry, ALL_FIELDS, [&](const EntryView&) { return ++given < 20; });
     EXPECT_EQ(given, 20);
     std::optional<LineRead> next = read_entry(list, entry, ALL_FIELDS);
     ASSERT_TRUE(next);

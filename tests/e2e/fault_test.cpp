@@ -3,6 +3,7 @@
 // fails in a test, and a program killed at any moment of a test.
 #include <csignal>
 #include <filesystem>
+#include <memory>
 #include <random>
 #include <string>
 #include <sys/stat.h>
@@ -159,8 +160,8 @@ TEST_F(Faults, KilledAtRandomMomentsLosesNoAnswer)
         int kill_at = 1 + static_cast<int>(random() % LINES);  // the answer during which the kill comes
         SCOPED_TRACE("killed at answer " + std::to_string(kill_at));
         put_list(1, lines_marked(LINES, 0));
-        LiveProgram program = start();
-        program.send("T 1\n");
+        std::unique_ptr<LiveProgram> started = start_until("T 1\n", asked("1", "w1"));
+        LiveProgram& program = *started;
         ASSERT_TRUE(program.wait_for(asked("1", "w1")));
         for (int i = 1; i < kill_at; ++i) {
             program.send("y\n");

@@ -5,6 +5,7 @@
 
 #include <cstdlib>
 #include <filesystem>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -131,6 +132,21 @@ class Session : public testing::Test {
 
     // The program started with pipes, for sessions that watch it.
     LiveProgram start() { return LiveProgram(program(), dir_.path(), crlf_line_breaks()); }
+
+    // The same, given `input` and its output awaited until it ends with
+    // `tail`. Under Wine a program started just after one was killed now
+    // and then ends before it writes a byte; it is started again then, at
+    // most twice, as what a test of kills looks at is the list, not the
+    // start, which every other test looks at.
+    std::unique_ptr<LiveProgram> start_until(std::string_view input, std::string_view tail)
+    {
+        for (int tries = 1;; ++tries) {
+            auto live = std::make_unique<LiveProgram>(program(), dir_.path(), crlf_line_breaks());
+            live->send(input);
+            if (live->wait_for(tail) || !live->output().empty() || native_program() || tries == 3)
+                return live;
+        }
+    }
 
     // Expects the session to end with the learner's E and its exit prompt.
     void expect_session(std::string_view input, const std::string& between_menus)

@@ -37,6 +37,9 @@ struct Word {
     std::uint64_t bits = 0;
 
     unsigned lowest() const { return static_cast<unsigned>(std::countr_zero(bits)); }
+    // Past the run of bits that the lowest begins: the lowest bit added
+    // carries through the run, to 64 for a run that reaches the top.
+    unsigned past_lowest_run() const { return static_cast<unsigned>(std::countr_zero(bits + (bits & (0 - bits)))); }
     Word without_lowest() const { return {bits & (bits - 1)}; }
     Word before(unsigned end) const { return {bits & ((std::uint64_t{1} << end) - 1)}; }  // end below 64
     Word moved_on() const { return {bits << 1}; }  // each bit to the place of the byte after
@@ -195,12 +198,13 @@ template <typename Vectors> [[gnu::always_inline]] inline WholeLine read_whole_l
     // lies whole in the look.
     if ((near.controls.bits << 1) != 0) [[likely]] {
         // Where the next line begins waits on where this one's LF is, and
-        // so does every line after: the LF is taken to follow at once when
-        // the next byte below 0x20 does, which a bit shows sooner than the
-        // byte itself could, and take_line makes sure of it.
+        // so does every line after: the LF is taken to end the run of bytes
+        // below 0x20 that begins the break, which the bits show in fewer
+        // steps than the bytes could. A run of more than two is no break
+        // of one line; take_line makes sure of the rest.
         unsigned end = near.controls.lowest();
-        unsigned lf = end + static_cast<unsigned>(near.controls.bits >> end >> 1 & 1);
-        return take_line(start, end, lf, near.commas);
+        unsigned lf = near.controls.past_lowest_run() - 1;
+        return lf - end < 2 ? take_line(start, end, lf, near.commas) : WholeLine{};
     }
     Look far = look_at(vectors, start + LOOK);
     unsigned end = Words{near.controls, far.controls}.lowest();

@@ -44,7 +44,7 @@ inline std::size_t format_entry(char* out, const EntryView& entry, bool indented
     p += number_size < NUMBER_COLUMN_WIDTH ? NUMBER_COLUMN_WIDTH - number_size : 0;
     std::memcpy(p, number, sizeof number);
     p += number_size;
-    std::memcpy(p, "  ", 2);
+    std::memcpy(p, "    ", 4);  // the gap, and two blanks that the word covers: one store
     p += 2;
     Vectors::copy(p, word);
     if (word_size >= MOST_WORDS)

@@ -32,13 +32,12 @@ static_assert(LINE_REACH >= 2 * LOOK + sizeof(WordEntry::word));
 
 // Where some bytes are among the first 64 of a line, a bit each; and the
 // same among the first 128. lowest() is the place of the lowest bit, or
-// one past the last place when there is none.
+// one past the last place when there is none; past_lowest_run() the place
+// past the run of bits it begins, as the bit added carries through it.
 struct Word {
     std::uint64_t bits = 0;
 
     unsigned lowest() const { return static_cast<unsigned>(std::countr_zero(bits)); }
-    // Past the run of bits that the lowest begins: the lowest bit added
-    // carries through the run, to 64 for a run that reaches the top.
     unsigned past_lowest_run() const { return static_cast<unsigned>(std::countr_zero(bits + (bits & (0 - bits)))); }
     Word without_lowest() const { return {bits & (bits - 1)}; }
     Word before(unsigned end) const { return {bits & ((std::uint64_t{1} << end) - 1)}; }  // end below 64
@@ -132,11 +131,12 @@ inline void copy_fields(const char* line, const Fields& found, WordEntry& entry,
     copy(entry.status, entry.status_size, fields == ALL_FIELDS ? found.status : Field{});
 }
 
-// The same fields where they lie in `line`, as for_each_entry gives them.
-[[gnu::always_inline]] inline EntryView view_fields(const char* line, const Fields& found, int fields)
+// The same fields where they lie in `line`, as for_each_entry gives them:
+// the status is there when it begins within the line's `length` bytes.
+[[gnu::always_inline]] inline EntryView view_fields(const char* line, const Fields& found, int fields, unsigned length)
 {
     static constexpr char NO_FIELD[sizeof(WordEntry::status)] = {};
-    bool status = fields == ALL_FIELDS && found.status.size != 0;
+    bool status = fields == ALL_FIELDS && found.status.begin < length;
     return {line + found.number.begin,
             line + found.word.begin,
             status ? line + found.status.begin : NO_FIELD,
@@ -231,7 +231,7 @@ template <typename Vectors, typename Each>
             break;
         const char* start = next;
         next += line.size;
-        if (!each(view_fields(start, line.fields, fields)))
+        if (!each(view_fields(start, line.fields, fields, line.length)))
             return {next, true};
     }
     return {next, false};

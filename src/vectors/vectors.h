@@ -2,10 +2,11 @@
 // use them: where the bytes below 0x20 and the bytes equal to one byte are,
 // among 64, and 64 bytes copied. Sixteen at a time with SSE2 where the
 // processor has it (Narrow); thirty-two with AVX2 (Avx2), built only into
-// code for AVX2, which with_widest chooses as the program runs; one at a
-// time elsewhere (Narrow too).
+// code for AVX2, which with_widest chooses as the program runs; eight at a
+// time in a 64-bit word elsewhere (Narrow too).
 #pragma once
 
+#include <bit>
 #include <cstdint>
 #include <cstring>
 #include <utility>
@@ -50,19 +51,46 @@ struct Narrow {
         return bits(_mm_cmpeq_epi8(load(p), _mm_set1_epi8(byte)));
     }
 #else
+    // Eight bytes in a 64-bit word, the first lowest whatever the
+    // processor's byte order.
+    static std::uint64_t word_at(const char* p)
+    {
+        std::uint64_t word;
+        std::memcpy(&word, p, sizeof word);
+        if constexpr (std::endian::native == std::endian::big) {
+            std::uint64_t swapped = 0;
+            for (unsigned i = 0; i < 8; ++i)
+                swapped = swapped << 8 | (word >> 8 * i & 0xFF);
+            word = swapped;
+        }
+        return word;
+    }
+    // The high bit of each byte of `word` that is 0. Exact, as no sum
+    // carries from one byte into the next.
+    static std::uint64_t zero_bytes(std::uint64_t word)
+    {
+        constexpr std::uint64_t LOW_SEVEN = 0x7F7F7F7F7F7F7F7F;
+        return ~(((word & LOW_SEVEN) + LOW_SEVEN) | word | LOW_SEVEN);
+    }
+    // Those high bits as the low eight bits, the first byte's lowest: the
+    // product moves each into the top byte, and no two of its terms meet.
+    static std::uint64_t gathered(std::uint64_t high_bits)
+    {
+        return (high_bits >> 7) * 0x0102040810204080 >> 56;
+    }
+    // Where, among the 16 bytes from p, are those that `zeroed` makes 0.
+    template <typename Zeroed> static std::uint64_t bits_16(const char* p, Zeroed zeroed)
+    {
+        return gathered(zero_bytes(zeroed(word_at(p)))) | gathered(zero_bytes(zeroed(word_at(p + 8)))) << 8;
+    }
     static std::uint64_t controls_16(const char* p)
     {
-        std::uint64_t found = 0;
-        for (unsigned i = 0; i < 16; ++i)
-            found |= std::uint64_t{static_cast<unsigned char>(p[i]) < 0x20} << i;
-        return found;
+        return bits_16(p, [](std::uint64_t word) { return word & 0xE0E0E0E0E0E0E0E0; });  // 0 below 0x20
     }
     static std::uint64_t matches_16(const char* p, char byte)
     {
-        std::uint64_t found = 0;
-        for (unsigned i = 0; i < 16; ++i)
-            found |= std::uint64_t{p[i] == byte} << i;
-        return found;
+        std::uint64_t bytes = 0x0101010101010101 * static_cast<unsigned char>(byte);
+        return bits_16(p, [bytes](std::uint64_t word) { return word ^ bytes; });
     }
 #endif
 

@@ -63,6 +63,9 @@ int run_list_tool(int argc, char** argv)
 
     CLI::App* stats_command = app.add_subcommand("stats", "show all eight lists at a glance, with bars");
 
+    CLI::App* drill_command =
+        app.add_subcommand("drill", "start the drill here, its Japanese shown in this terminal's character set");
+
     try {
         app.parse(argc, argv);
     } catch (const CLI::ParseError& error) {
@@ -86,5 +89,7 @@ int run_list_tool(int argc, char** argv)
         return shuffle_list(shuffled, seed);
     if (stats_command->parsed())
         return show_stats();
+    if (drill_command->parsed())
+        return view_drill();
     return EXIT_USAGE;  // not reached: one command is required
 }

@@ -45,6 +45,9 @@ int focus_list(int list);
 int shuffle_list(int list, std::optional<std::uint64_t> seed);
 // stats: all eight lists at a glance.
 int show_stats();
+// drill: the drill, its text shown in the locale's character set; the
+// drill's exit status.
+int view_drill();
 
 // The command line: parses it, runs the command, gives the exit status.
 int run_list_tool(int argc, char** argv);

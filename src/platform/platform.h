@@ -83,3 +83,53 @@ FileKind file_kind(const char* path);
 // existing file is left as it is and counts as a failure. False on any
 // failure seen, with `error` saying why and no new file left behind.
 bool replace_file(const char* path, std::string_view bytes, bool replace, std::string& error);
+
+// What zelta-list's drill command asks of the system: finding the drill,
+// starting it, and showing its code page 932 in the locale's character set.
+
+// The program `name` (with ".exe" on Windows) in the folder of the running
+// program, else the first on PATH; empty where there is none.
+std::string find_companion_program(const char* name);
+
+// Whether code page 932 shows as it is: the locale's character set is code
+// page 932 (POSIX); always on Windows, where the drill sets its console to
+// code page 932 itself.
+bool output_shows_cp932();
+
+// Runs `program` with the standard streams as they are, as the program
+// itself would run. POSIX: in this process's place, so it returns only on a
+// failure. Windows: as a child, waited for, Ctrl+C left to end it. Gives
+// its exit status, or -1 with `error` saying why it did not start.
+int run_in_place(const std::string& program, std::string& error);
+
+// `program` started with this process's standard input and error and its
+// standard output into a pipe read through `output_fd`. Until it is waited
+// for, Ctrl+C and a closed output do not end this process, so that it can
+// show what the program writes until the program ends. POSIX alone.
+struct ChildProgram {
+    long long id = -1;
+    int output_fd = -1;
+};
+bool start_with_output_pipe(const std::string& program, ChildProgram& child, std::string& error);
+// Closes `output_fd`, waits for the program to end and gives its exit
+// status, or 128 + the number of the signal that ended it.
+int wait_for_program(ChildProgram& child);
+
+// Code page 932 converted into the locale's character set, a piece at a
+// time; null where the system has no such converter (Windows needs none).
+struct LocaleConverter;
+LocaleConverter* open_locale_converter();
+void close_locale_converter(LocaleConverter* converter);
+// What stands for bytes that are no character: U+FFFD in the locale's
+// character set, or "?" where it has none.
+std::string_view replacement_character(const LocaleConverter* converter);
+
+enum class ConvertStop {
+    Done,        // all of the input was converted
+    CutShort,    // the input ends inside a character
+    NotShown,    // the next bytes are no character, or none the locale has
+    OutputFull,  // the output has no room for the next character
+};
+// As iconv(3): converts from `in` into `out`, moving both on, until it stops.
+ConvertStop convert_some(LocaleConverter* converter, const char*& in, std::size_t& in_left, char*& out,
+                         std::size_t& out_left);

@@ -1,0 +1,135 @@
+// What zelta-list's drill command asks of Windows: finding zelta.exe and
+// running it in the same console. It sets the console to code page 932
+// itself, so nothing is converted here and no pipe is needed.
+#define NOMINMAX
+#define WIN32_LEAN_AND_MEAN
+#include "platform.h"
+
+#include <windows.h>
+
+static std::wstring wide(const std::string& utf8)
+{
+    int size = ::MultiByteToWideChar(CP_UTF8, 0, utf8.data(), static_cast<int>(utf8.size()), nullptr, 0);
+    std::wstring text(static_cast<std::size_t>(size > 0 ? size : 0), L'\0');
+    ::MultiByteToWideChar(CP_UTF8, 0, utf8.data(), static_cast<int>(utf8.size()), text.data(), size);
+    return text;
+}
+
+static std::string utf8(const std::wstring& text)
+{
+    int size = ::WideCharToMultiByte(CP_UTF8, 0, text.data(), static_cast<int>(text.size()), nullptr, 0, nullptr,
+                                     nullptr);
+    std::string bytes(static_cast<std::size_t>(size > 0 ? size : 0), '\0');
+    ::WideCharToMultiByte(CP_UTF8, 0, text.data(), static_cast<int>(text.size()), bytes.data(), size, nullptr,
+                          nullptr);
+    return bytes;
+}
+
+static bool is_program(const std::wstring& path)
+{
+    DWORD attributes = ::GetFileAttributesW(path.c_str());
+    return attributes != INVALID_FILE_ATTRIBUTES && !(attributes & FILE_ATTRIBUTE_DIRECTORY);
+}
+
+// The folder of the running program, with its final backslash.
+static std::wstring own_folder()
+{
+    std::wstring path(MAX_PATH, L'\0');
+    DWORD size;
+    while ((size = ::GetModuleFileNameW(nullptr, path.data(), static_cast<DWORD>(path.size()))) == path.size())
+        path.resize(path.size() * 2);
+    path.resize(size);
+    std::size_t slash = path.find_last_of(L"\\/");
+    return slash == std::wstring::npos ? std::wstring() : path.substr(0, slash + 1);
+}
+
+std::string find_companion_program(const char* name)
+{
+    std::wstring file = wide(name) + L".exe";
+    std::wstring folder = own_folder();
+    if (!folder.empty() && is_program(folder + file))
+        return utf8(folder + file);
+    // PATH alone: SearchPath would look in the working folder first.
+    std::wstring folders(32767, L'\0');
+    folders.resize(::GetEnvironmentVariableW(L"PATH", folders.data(), static_cast<DWORD>(folders.size())));
+    for (std::size_t start = 0; start <= folders.size();) {
+        std::size_t end = folders.find(L';', start);
+        if (end == std::wstring::npos)
+            end = folders.size();
+        std::wstring entry = folders.substr(start, end - start);
+        if (!entry.empty() && is_program(entry + L"\\" + file))
+            return utf8(entry + L"\\" + file);
+        start = end + 1;
+    }
+    return {};
+}
+
+bool output_shows_cp932()
+{
+    return true;
+}
+
+// Ctrl+C reaches both programs: the drill ends, and this one waits to
+// pass on its status and put the console's code page back.
+static BOOL WINAPI outlive_interrupt(DWORD event)
+{
+    return event == CTRL_C_EVENT || event == CTRL_BREAK_EVENT;
+}
+
+int run_in_place(const std::string& program, std::string& error)
+{
+    // The drill shares this program's standard streams, whatever they are.
+    STARTUPINFOW startup = {};
+    startup.cb = sizeof startup;
+    startup.dwFlags = STARTF_USESTDHANDLES;
+    startup.hStdInput = ::GetStdHandle(STD_INPUT_HANDLE);
+    startup.hStdOutput = ::GetStdHandle(STD_OUTPUT_HANDLE);
+    startup.hStdError = ::GetStdHandle(STD_ERROR_HANDLE);
+    for (HANDLE handle : {startup.hStdInput, startup.hStdOutput, startup.hStdError})
+        ::SetHandleInformation(handle, HANDLE_FLAG_INHERIT, HANDLE_FLAG_INHERIT);
+    std::wstring path = wide(program);
+    std::wstring command_line = L"\"" + path + L"\"";
+    PROCESS_INFORMATION process = {};
+    ::SetConsoleCtrlHandler(outlive_interrupt, TRUE);
+    if (!::CreateProcessW(path.c_str(), command_line.data(), nullptr, nullptr, TRUE, 0, nullptr, nullptr, &startup,
+                          &process)) {
+        ::SetConsoleCtrlHandler(outlive_interrupt, FALSE);
+        error = "error " + std::to_string(::GetLastError());
+        return -1;
+    }
+    ::CloseHandle(process.hThread);
+    ::WaitForSingleObject(process.hProcess, INFINITE);
+    DWORD status = 1;
+    ::GetExitCodeProcess(process.hProcess, &status);
+    ::CloseHandle(process.hProcess);
+    ::SetConsoleCtrlHandler(outlive_interrupt, FALSE);
+    return static_cast<int>(status);
+}
+
+bool start_with_output_pipe(const std::string&, ChildProgram&, std::string& error)
+{
+    error = "not needed on Windows, where the drill sets its console to code page 932";
+    return false;
+}
+
+int wait_for_program(ChildProgram&)
+{
+    return -1;
+}
+
+LocaleConverter* open_locale_converter()
+{
+    return nullptr;
+}
+
+void close_locale_converter(LocaleConverter*) {}
+
+std::string_view replacement_character(const LocaleConverter*)
+{
+    return "?";
+}
+
+ConvertStop convert_some(LocaleConverter*, const char*&, std::size_t&, char*&, std::size_t&)
+{
+    return ConvertStop::NotShown;
+}

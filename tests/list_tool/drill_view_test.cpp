@@ -1,0 +1,418 @@
+// zelta-list drill: the drill run through the view, on a pseudo-terminal as
+// a learner starts it, or with a stand-in drill that writes as the test
+// needs. What the view shows is held to the drill's own output for the
+// same keys, converted apart by iconv(1).
+#include <chrono>
+#include <csignal>
+#include <cstdlib>
+#include <fcntl.h>
+#include <filesystem>
+#include <poll.h>
+#include <string>
+#include <sys/ioctl.h>
+#include <sys/wait.h>
+#include <termios.h>
+#include <unistd.h>
+#include <utility>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "tool_session.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+constexpr const char* UTF8_LOCALE = "LC_ALL=C.UTF-8";
+constexpr const char* REPLACEMENT = "\xEF\xBF\xBD";  // U+FFFD
+
+// The drill's prompts, as the view shows them on a UTF-8 terminal.
+constexpr const char* COMMAND_PROMPT = "\n何をしますか：";
+constexpr const char* EXIT_PROMPT = "何かキーを入力して終了してください：";
+constexpr const char* TEST_QUESTION = "【憶えた…Y/憶えていない…N/終了する…E】";
+constexpr const char* LIST_PROMPT_END = "1～8までの番号を入力して下さい：";
+constexpr const char* TEST_PROMPT_END = "1～8までの番号を入力してください：";
+
+// A command run on a pseudo-terminal of its own: the terminal is its
+// standard input, output and error, and with `controlling` its controlling
+// terminal, so that Ctrl+C reaches it as from a keyboard. Echo and output
+// processing are off: what arrives is what the program wrote, and keys
+// sent are not seen again.
+class Terminal {
+  public:
+    Terminal(const std::vector<std::string>& command, const fs::path& dir, bool controlling = true)
+    {
+        master_ = ::posix_openpt(O_RDWR | O_NOCTTY);
+        if (master_ < 0 || ::grantpt(master_) != 0 || ::unlockpt(master_) != 0)
+            throw std::runtime_error("no pseudo-terminal");
+        int terminal = ::open(::ptsname(master_), O_RDWR | O_NOCTTY);
+        struct termios settings;
+        ::tcgetattr(terminal, &settings);
+        settings.c_lflag &= ~static_cast<tcflag_t>(ECHO | ECHONL);
+        settings.c_oflag &= ~static_cast<tcflag_t>(OPOST);
+        ::tcsetattr(terminal, TCSANOW, &settings);
+        pid_ = ::fork();
+        if (pid_ == 0) {
+            ::setsid();
+            if (controlling)
+                ::ioctl(terminal, TIOCSCTTY, 0);
+            for (int fd = 0; fd <= 2; ++fd)
+                ::dup2(terminal, fd);
+            ::close(terminal);
+            ::close(master_);
+            if (::chdir(dir.c_str()) != 0)
+                ::_exit(127);
+            std::vector<char*> argv;
+            for (const std::string& word : command)
+                argv.push_back(const_cast<char*>(word.c_str()));
+            argv.push_back(nullptr);
+            ::execvp(argv[0], argv.data());
+            ::_exit(127);
+        }
+        ::close(terminal);
+    }
+    ~Terminal()
+    {
+        if (pid_ > 0) {
+            ::kill(pid_, SIGKILL);
+            ::waitpid(pid_, nullptr, 0);
+        }
+        ::close(master_);
+    }
+    Terminal(const Terminal&) = delete;
+    Terminal& operator=(const Terminal&) = delete;
+
+    // Reads until what arrived ends with `tail`; false on a timeout or when
+    // no program holds the terminal any more.
+    bool wait_for(std::string_view tail, int timeout_ms = 10000)
+    {
+        auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeout_ms);
+        while (!std::string_view(output_).ends_with(tail))
+            if (!read_more(deadline))
+                return false;
+        return true;
+    }
+    // Reads until every program has let the terminal go; false on a timeout.
+    bool wait_for_hangup(int timeout_ms = 10000)
+    {
+        auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeout_ms);
+        timed_out_ = false;
+        while (read_more(deadline)) {
+        }
+        return !timed_out_;
+    }
+    void send(std::string_view keys) { ASSERT_EQ(::write(master_, keys.data(), keys.size()), ssize_t(keys.size())); }
+    // Waits for the program and gives its exit status, or -1 when a signal
+    // ended it; then reads what is still on its way.
+    int wait()
+    {
+        int status = 0;
+        ::waitpid(pid_, &status, 0);
+        pid_ = -1;
+        wait_for_hangup(500);
+        signal_ = WIFSIGNALED(status) ? WTERMSIG(status) : 0;
+        return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    }
+    int signal() const { return signal_; }
+    pid_t pid() const { return pid_; }
+    const std::string& output() const { return output_; }
+    struct termios settings() const
+    {
+        struct termios now;
+        ::tcgetattr(master_, &now);
+        return now;
+    }
+
+  private:
+    bool read_more(std::chrono::steady_clock::time_point deadline)
+    {
+        auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
+        struct pollfd ready = {master_, POLLIN, 0};
+        if (left.count() <= 0 || ::poll(&ready, 1, static_cast<int>(left.count())) <= 0) {
+            timed_out_ = true;
+            return false;
+        }
+        char buffer[4096];
+        ssize_t got = ::read(master_, buffer, sizeof buffer);
+        if (got <= 0)
+            return false;  // EIO: the last program holding the terminal has closed it
+        output_.append(buffer, static_cast<std::size_t>(got));
+        return true;
+    }
+
+    int master_ = -1;
+    pid_t pid_ = -1;
+    int signal_ = 0;
+    std::string output_;
+    bool timed_out_ = false;
+};
+
+class DrillView : public ToolSession {
+  protected:
+    void SetUp() override
+    {
+        for (int number = 1; number <= LIST_COUNT_IN_DEMO; ++number)
+            put_list(number, read_file(fs::path(ZELTA_DEMO_DIR) / list_name(number)));
+    }
+
+    // zelta-list drill on a UTF-8 terminal.
+    std::vector<std::string> view_command() const
+    {
+        std::vector<std::string> command = {"env", UTF8_LOCALE};
+        for (const std::string& word : list_tool())
+            command.push_back(word);
+        command.push_back("drill");
+        return command;
+    }
+
+    // What the drill itself writes for `keys`, over a copy of the lists
+    // as they are now, and the lists it leaves.
+    RunResult drill_alone(std::string_view keys, std::vector<std::string>* lists_after = nullptr)
+    {
+        TempDir copy;
+        for (int number = 1; number <= LIST_COUNT_IN_DEMO; ++number)
+            if (has_list(number))
+                fs::copy_file(file(list_name(number)), copy.path() / list_name(number));
+        RunResult result = with_lf(run_program(drill(), copy.path(), keys));
+        if (lists_after != nullptr)
+            for (int number = 1; number <= LIST_COUNT_IN_DEMO; ++number)
+                lists_after->push_back(read_file(copy.path() / list_name(number)));
+        return result;
+    }
+
+    // `cp932` as iconv(1) shows it in UTF-8.
+    std::string in_utf8(const std::string& cp932)
+    {
+        RunResult converted = run_program({"iconv", "-f", "CP932", "-t", "UTF-8"}, dir_.path(), cp932);
+        EXPECT_EQ(converted.exit_status, 0) << converted.errors;
+        return converted.output;
+    }
+
+    std::vector<std::string> lists() const
+    {
+        std::vector<std::string> all;
+        for (int number = 1; number <= LIST_COUNT_IN_DEMO; ++number)
+            all.push_back(list(number));
+        return all;
+    }
+
+    static constexpr int LIST_COUNT_IN_DEMO = 8;
+};
+
+TEST_F(DrillView, ASessionShowsTheDrillsTextAsUtf8AndItsAnswersReachTheList)
+{
+    if (!native_program())
+        GTEST_SKIP() << "a pseudo-terminal for a native program";
+    // Each reply is typed only once its prompt is on the screen.
+    const std::vector<std::pair<std::string, std::string>> steps = {
+        {"", COMMAND_PROMPT},
+        {"L\n", LIST_PROMPT_END},
+        {"8\n", COMMAND_PROMPT},
+        {"T 1\n", TEST_QUESTION},
+        {"y\n", TEST_QUESTION},
+        {"n\n", TEST_QUESTION},
+        {"e\n", COMMAND_PROMPT},
+        {"P 1\n", COMMAND_PROMPT},
+        {"U\n", TEST_PROMPT_END},
+        {"1\n", COMMAND_PROMPT},
+        {"E\n", EXIT_PROMPT},
+    };
+    std::string keys;
+    for (const auto& [reply, prompt] : steps)
+        keys += reply;
+    keys += "x\n";
+    std::vector<std::string> lists_after;
+    RunResult alone = drill_alone(keys, &lists_after);
+    ASSERT_EQ(alone.exit_status, 0);
+
+    Terminal view(view_command(), dir_.path());
+    for (const auto& [reply, prompt] : steps) {
+        view.send(reply);
+        ASSERT_TRUE(view.wait_for(prompt)) << "after " << testing::PrintToString(reply) << ":\n" << view.output();
+    }
+    view.send("x\n");
+    EXPECT_EQ(view.wait(), 0);
+    EXPECT_TRUE(same_bytes(in_utf8(alone.output), view.output()));
+    EXPECT_EQ(lists(), lists_after);
+    EXPECT_NE(list(1), read_file(fs::path(ZELTA_DEMO_DIR) / list_name(1))) << "no answer reached the list";
+}
+
+TEST_F(DrillView, EndOfInputEndsWithOneAndCtrlCWithTheSignalLeavingTheTerminalAsItWas)
+{
+    if (!native_program())
+        GTEST_SKIP() << "a pseudo-terminal for a native program";
+    {
+        Terminal view(view_command(), dir_.path());
+        ASSERT_TRUE(view.wait_for(COMMAND_PROMPT)) << view.output();
+        view.send("\x04");  // Ctrl-D: the end of input, at the start of a line
+        EXPECT_EQ(view.wait(), 1);
+        EXPECT_TRUE(same_bytes(in_utf8(drill_alone("").output), view.output()));
+    }
+    Terminal view(view_command(), dir_.path());
+    struct termios before = view.settings();
+    ASSERT_TRUE(view.wait_for(COMMAND_PROMPT)) << view.output();
+    view.send("T 1\ny\n");
+    ASSERT_TRUE(view.wait_for(TEST_QUESTION));
+    view.send("\x03");  // Ctrl+C, to the terminal's foreground programs
+    EXPECT_EQ(view.wait(), 128 + SIGINT) << "the view ended before the drill, by signal " << view.signal();
+    EXPECT_TRUE(in_utf8(drill_alone("T 1 y").output).starts_with(view.output()));
+    EXPECT_TRUE(view.output().ends_with(TEST_QUESTION));
+    struct termios after = view.settings();
+    EXPECT_EQ(before.c_iflag, after.c_iflag);
+    EXPECT_EQ(before.c_oflag, after.c_oflag);
+    EXPECT_EQ(before.c_lflag, after.c_lflag);
+    EXPECT_EQ(before.c_cflag, after.c_cflag);
+    EXPECT_EQ(list(1).substr(0, 12), "1,apple,OK\r\n") << list(1).substr(0, 40);
+}
+
+TEST_F(DrillView, AKilledViewLeavesTheDrillToEndAtItsNextWriteWithEveryAnswerInTheList)
+{
+    if (!native_program())
+        GTEST_SKIP() << "a pseudo-terminal for a native program";
+    // Not the controlling terminal: the view killed is not a shell's
+    // session, whose end would hang up the drill at once.
+    Terminal view(view_command(), dir_.path(), false);
+    ASSERT_TRUE(view.wait_for(COMMAND_PROMPT)) << view.output();
+    view.send("T 1\n");
+    ASSERT_TRUE(view.wait_for(TEST_QUESTION));
+    ::kill(view.pid(), SIGKILL);
+    view.wait();
+    EXPECT_EQ(view.signal(), SIGKILL);
+    // The drill still reads the terminal: it saves the answer, and its
+    // next word finds no reader.
+    view.send("y\n");
+    EXPECT_TRUE(view.wait_for_hangup()) << "the drill runs on";
+    EXPECT_EQ(list(1).substr(0, 12), "1,apple,OK\r\n") << list(1).substr(0, 40);
+}
+
+TEST_F(DrillView, AListByteThatIsNoCharacterShowsAsAReplacementAndTheDrillGoesOn)
+{
+    if (!native_program())
+        GTEST_SKIP() << "a pseudo-terminal for a native program";
+    // 0x80 and 0xFF are no character; 0x81 0x20 a lead byte with a byte
+    // that cannot follow it; 0x85 0x40 a pair with no character.
+    put_list(1, "1,a\x80z,NO\r\n2,\x82\xA0,NO\r\n3,\xFF,NO\r\n4,\x81 b,NO\r\n5,\x85\x40!,NO\r\n");
+    Terminal view(view_command(), dir_.path());
+    ASSERT_TRUE(view.wait_for(COMMAND_PROMPT)) << view.output();
+    view.send("L 1\n");
+    ASSERT_TRUE(view.wait_for(COMMAND_PROMPT)) << view.output();
+    view.send("e x\n");
+    EXPECT_EQ(view.wait(), 0);
+    std::string shown = std::string("  1  a") + REPLACEMENT + "z\n  2  あ\n  3  " + REPLACEMENT + "\n  4  " +
+                        REPLACEMENT + " b\n  5  " + REPLACEMENT + "!\n";
+    EXPECT_NE(view.output().find(shown), std::string::npos) << view.output();
+    EXPECT_TRUE(view.output().ends_with(EXIT_PROMPT));
+}
+
+// A stand-in drill, a shell script named as the drill, in a folder beside
+// a copy of zelta-list: found the way the real one is.
+class StandInDrill : public ToolSession {
+  protected:
+    void SetUp() override
+    {
+        fs::create_directory(file("bin"));
+        fs::copy_file(ZELTA_LIST_PROGRAM, file("bin/zelta-list"));
+    }
+    void put_program(const std::string& path, const std::string& script)
+    {
+        put(path, "#!/bin/sh\n" + script);
+        fs::permissions(file(path), fs::perms::owner_all);
+    }
+    RunResult view(const std::string& path_variable, const RunSetup& setup = {})
+    {
+        return run_program({"env", UTF8_LOCALE, "PATH=" + path_variable, file("bin/zelta-list").string(), "drill"},
+                           dir_.path(), "", setup);
+    }
+};
+
+TEST_F(StandInDrill, ACharacterSplitAcrossWritesComesOutWholeAndTheStatusPassesOn)
+{
+    if (!native_program())
+        GTEST_SKIP() << "stand-ins for a native program";
+    // Each half of あ written apart; last, a lead byte that nothing follows.
+    put_program("bin/zelta", "printf '\\202'; sleep 0.2; printf '\\240\\n'; sleep 0.2; printf 'b\\202'\nexit 3\n");
+    RunResult split = view("/usr/bin:/bin");
+    EXPECT_EQ(split.exit_status, 3) << split.errors;
+    EXPECT_TRUE(same_bytes(std::string("あ\nb") + REPLACEMENT, split.output));
+
+    put_program("bin/zelta", "printf 'a'; kill -TERM $$\n");
+    RunResult killed = view("/usr/bin:/bin");
+    EXPECT_EQ(killed.exit_status, 128 + SIGTERM);
+    EXPECT_EQ(killed.output, "a");
+}
+
+TEST_F(StandInDrill, TheDrillBesideComesFirstThenTheOneOnPath)
+{
+    if (!native_program())
+        GTEST_SKIP() << "stand-ins for a native program";
+    fs::create_directory(file("path"));
+    put_program("path/zelta", "echo on PATH\n");
+    std::string path_variable = file("path").string() + ":/usr/bin:/bin";
+    EXPECT_EQ(view(path_variable).output, "on PATH\n");
+    put_program("bin/zelta", "echo beside\n");
+    EXPECT_EQ(view(path_variable).output, "beside\n");
+
+    fs::remove(file("bin/zelta"));
+    RunResult none = view("/usr/bin:/bin");
+    EXPECT_EQ(none.exit_status, 127);
+    EXPECT_EQ(none.output, "");
+    EXPECT_NE(none.errors.find("cannot find zelta beside zelta-list or on PATH"), std::string::npos) << none.errors;
+
+    RunResult extra = with_lf(run_program({file("bin/zelta-list").string(), "drill", "1"}, dir_.path(), ""));
+    EXPECT_EQ(extra.exit_status, 2);
+}
+
+TEST_F(StandInDrill, AFailedOutputEndsTheDrillAtItsNextWrite)
+{
+    if (!native_program())
+        GTEST_SKIP() << "stand-ins for a native program";
+    // The second line finds the pipe closed, and the script stops there.
+    put_program("bin/zelta", "echo one; sleep 0.2; echo two || exit 9; echo three >&2\n");
+    RunSetup full;
+    full.output_path = "/dev/full";
+    RunResult failed = view("/usr/bin:/bin", full);
+    EXPECT_EQ(failed.exit_status, 2);
+    EXPECT_EQ(failed.errors.find("three"), std::string::npos) << failed.errors;
+    EXPECT_NE(failed.errors.find("zelta-list: cannot write standard output"), std::string::npos) << failed.errors;
+}
+
+// A locale whose character set is code page 932, made for the test.
+TEST_F(DrillView, InACodePage932LocaleTheDrillWritesAsItIs)
+{
+    if (!native_program())
+        GTEST_SKIP() << "a locale of this system";
+    TempDir locale_folder;
+    const fs::path& locales = locale_folder.path();
+    RunResult made = run_program({"localedef", "-c", "-i", "ja_JP", "-f", "WINDOWS-31J", (locales / "ja_JP.CP932")},
+                                 dir_.path(), "");
+    if (!fs::exists(locales / "ja_JP.CP932"))
+        GTEST_SKIP() << "localedef cannot make a code page 932 locale here: " << made.errors;
+    std::vector<std::string> command = {"env", "LOCPATH=" + locales.string(), "LC_ALL=ja_JP.CP932"};
+    command.push_back(ZELTA_LIST_PROGRAM);
+    command.push_back("drill");
+    RunResult as_it_is = run_program(command, dir_.path(), "L 8 e x");
+    EXPECT_EQ(as_it_is.exit_status, 0) << as_it_is.errors;
+    EXPECT_TRUE(same_bytes(drill_alone("L 8 e x").output, as_it_is.output));
+}
+
+// Natively the view converts; under Wine zelta-list.exe runs zelta.exe as
+// it is, which sets its console to code page 932 itself.
+TEST_F(DrillView, ScriptedInputGivesTheDrillsOwnSessionAndStatus)
+{
+    const std::string keys = "L 8 T 1 y n y e P 1 U 1 e x";
+    std::vector<std::string> lists_after;
+    RunResult alone = drill_alone(keys, &lists_after);
+    RunResult viewed = with_lf(run_program(view_command(), dir_.path(), keys));
+    EXPECT_EQ(viewed.exit_status, 0) << viewed.errors;
+    EXPECT_EQ(viewed.errors, "");
+    EXPECT_TRUE(same_bytes(native_program() ? in_utf8(alone.output) : alone.output, viewed.output));
+    EXPECT_EQ(lists(), lists_after);
+
+    RunResult ended = with_lf(run_program(view_command(), dir_.path(), "P"));
+    EXPECT_EQ(ended.exit_status, 1);
+    RunResult plain = drill_alone("P");
+    EXPECT_TRUE(same_bytes(native_program() ? in_utf8(plain.output) : plain.output, ended.output));
+}
+
+}  // namespace

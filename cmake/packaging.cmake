@@ -27,6 +27,9 @@ else()
 
   set(CPACK_GENERATOR TGZ DEB)
   set(CPACK_SYSTEM_NAME linux-${CMAKE_SYSTEM_PROCESSOR})
+  # The .tar.gz holds bin/, share/ and nothing above them, to be unpacked
+  # into a prefix as it is.
+  set(CPACK_INCLUDE_TOPLEVEL_DIRECTORY OFF)
 endif()
 
 set(CPACK_PACKAGE_NAME zelta)
@@ -44,13 +47,12 @@ set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
 set(CPACK_DEBIAN_PACKAGE_SECTION education)
 set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
 # zelta is linked statically; zelta-list needs the C library alone, whose
-# converters it uses, and dpkg-shlibdeps finds which version. luit shows
-# the drill's text on a UTF-8 terminal.
+# converters it uses (its drill command among them, which shows the drill's
+# text on a UTF-8 terminal), and dpkg-shlibdeps finds which version.
 find_program(ZELTA_DPKG_SHLIBDEPS dpkg-shlibdeps)
 if(ZELTA_DPKG_SHLIBDEPS)
   set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
 else()
   set(CPACK_DEBIAN_PACKAGE_DEPENDS libc6)
 endif()
-set(CPACK_DEBIAN_PACKAGE_SUGGESTS "luit")
 include(CPack)

@@ -3,7 +3,8 @@
 # runs the installed zelta over a copy of its installed demo lists with a
 # scripted session (the same output and lists as the built program), makes
 # a list with the installed zelta-list and exports it, and renders both
-# manual pages with man -l, which must give no warning.
+# manual pages with man -l, which must give no warning; and unpacks the
+# .tar.gz into a prefix.
 #   deb_test.sh BUILD_DIR BUILT_PROGRAM
 set -eu
 build=$1
@@ -50,6 +51,21 @@ printf 'apple\n\350\241\250\tOK\n' >"$work/made/words.txt"
     fail "the installed zelta-list made another list"
 (cd "$work/made" && "$root/usr/bin/zelta-list" export 1) >"$work/exported.txt" || fail "the installed export failed"
 [ "$(cat "$work/exported.txt")" = "$(printf 'apple\tOK\n\350\241\250\tOK')" ] || fail "the installed export differs"
+
+# The installed zelta-list's drill command finds the installed drill beside
+# it, and shows its text in UTF-8.
+(cd "$work/made" && echo 'P 1 e x' | LC_ALL=C.UTF-8 "$root/usr/bin/zelta-list" drill) >"$work/viewed.txt" ||
+    fail "the installed drill view failed"
+(cd "$work/made" && echo 'P 1 e x' | "$program" | iconv -f CP932 -t UTF-8) >"$work/converted.txt"
+cmp -s "$work/viewed.txt" "$work/converted.txt" || fail "the installed drill view shows another text"
+
+# The .tar.gz unpacks into a prefix as it is: bin/, share/, nothing above.
+cpack --config "$build/CPackConfig.cmake" -G TGZ -B "$work/archive" >/dev/null
+mkdir "$work/prefix"
+tar -xzf "$work"/archive/zelta-*.tar.gz -C "$work/prefix"
+for file in bin/zelta bin/zelta-list share/man/man1/zelta.1.gz share/doc/zelta/README.md share/zelta/zelta_list1.txt; do
+    [ -f "$work/prefix/$file" ] || fail "the .tar.gz unpacks without $file at the top"
+done
 
 for page in zelta zelta-list; do
     LC_ALL=C.UTF-8 MANWIDTH=80 man --warnings -l "$root/usr/share/man/man1/$page.1.gz" >"$work/$page.txt" 2>"$work/man.err"

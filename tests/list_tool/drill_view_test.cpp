@@ -311,6 +311,8 @@ class StandInDrill : public ToolSession {
   protected:
     void SetUp() override
     {
+        if (!native_program())
+            GTEST_SKIP() << "stand-ins for a native program";
         fs::create_directory(file("bin"));
         fs::copy_file(ZELTA_LIST_PROGRAM, file("bin/zelta-list"));
     }
@@ -328,8 +330,6 @@ class StandInDrill : public ToolSession {
 
 TEST_F(StandInDrill, ACharacterSplitAcrossWritesComesOutWholeAndTheStatusPassesOn)
 {
-    if (!native_program())
-        GTEST_SKIP() << "stand-ins for a native program";
     // Each half of あ written apart; last, a lead byte that nothing follows.
     put_program("bin/zelta", "printf '\\202'; sleep 0.2; printf '\\240\\n'; sleep 0.2; printf 'b\\202'\nexit 3\n");
     RunResult split = view("/usr/bin:/bin");
@@ -344,8 +344,6 @@ TEST_F(StandInDrill, ACharacterSplitAcrossWritesComesOutWholeAndTheStatusPassesO
 
 TEST_F(StandInDrill, TheDrillBesideComesFirstThenTheOneOnPath)
 {
-    if (!native_program())
-        GTEST_SKIP() << "stand-ins for a native program";
     fs::create_directory(file("path"));
     put_program("path/zelta", "echo on PATH\n");
     std::string path_variable = file("path").string() + ":/usr/bin:/bin";
@@ -353,20 +351,12 @@ TEST_F(StandInDrill, TheDrillBesideComesFirstThenTheOneOnPath)
     put_program("bin/zelta", "echo beside\n");
     EXPECT_EQ(view(path_variable).output, "beside\n");
 
-    fs::remove(file("bin/zelta"));
-    RunResult none = view("/usr/bin:/bin");
-    EXPECT_EQ(none.exit_status, 127);
-    EXPECT_EQ(none.output, "");
-    EXPECT_NE(none.errors.find("cannot find zelta beside zelta-list or on PATH"), std::string::npos) << none.errors;
-
     RunResult extra = with_lf(run_program({file("bin/zelta-list").string(), "drill", "1"}, dir_.path(), ""));
     EXPECT_EQ(extra.exit_status, 2);
 }
 
 TEST_F(StandInDrill, AFailedOutputEndsTheDrillAtItsNextWrite)
 {
-    if (!native_program())
-        GTEST_SKIP() << "stand-ins for a native program";
     // The second line finds the pipe closed, and the script stops there.
     put_program("bin/zelta", "echo one; sleep 0.2; echo two || exit 9; echo three >&2\n");
     RunSetup full;
@@ -394,6 +384,23 @@ TEST_F(DrillView, InACodePage932LocaleTheDrillWritesAsItIs)
     RunResult as_it_is = run_program(command, dir_.path(), "L 8 e x");
     EXPECT_EQ(as_it_is.exit_status, 0) << as_it_is.errors;
     EXPECT_TRUE(same_bytes(drill_alone("L 8 e x").output, as_it_is.output));
+}
+
+// zelta-list copied to a folder of its own, with no drill beside it nor on PATH.
+TEST_F(DrillView, WithNoDrillToFindItSaysSoAndExitsWith127)
+{
+    std::vector<std::string> command = list_tool();
+    fs::path bin = file("bin");
+    fs::create_directory(bin);
+    fs::path copy = bin / fs::path(command.back()).filename();
+    fs::copy_file(command.back(), copy);
+    command.back() = copy.string();
+    command.insert(command.begin(), {"env", "PATH=/usr/bin:/bin"});
+    command.push_back("drill");
+    RunResult none = with_lf(run_program(command, dir_.path(), "e x"));
+    EXPECT_EQ(none.exit_status, 127);
+    EXPECT_EQ(none.output, "");
+    EXPECT_NE(none.errors.find("cannot find zelta beside zelta-list or on PATH"), std::string::npos) << none.errors;
 }
 
 // Natively the view converts; under Wine zelta-list.exe runs zelta.exe as

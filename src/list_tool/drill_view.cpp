@@ -4,14 +4,15 @@
 // comes here through a pipe, as it is written, and goes to the terminal
 // through the system's converter, while the learner's keys go from the
 // terminal to the drill straight.
+#include <algorithm>
 #include <cstring>
 
 #include "list_tool.h"
 
 namespace {
 
-constexpr int EXIT_NO_DRILL = 127;       // as a shell has a command it cannot start
-constexpr int EXIT_OUTPUT_FAILED = 2;    // as the drill has it when its own output fails
+constexpr int EXIT_NO_DRILL = 127;     // as a shell has a command it cannot start
+constexpr int EXIT_OUTPUT_FAILED = 2;  // as the drill has it when its own output fails
 constexpr const char* DRILL_NAME = "zelta";
 
 constexpr std::size_t READ_SIZE = 64 * 1024;
@@ -53,37 +54,22 @@ bool write_shown(View& view)
 std::size_t show(View& view, const char* bytes, std::size_t size, bool at_end)
 {
     std::string_view replacement = replacement_character(view.converter);
-    std::size_t out_left = SHOWN_SIZE;
     while (size > 0 && !view.failed) {
-        switch (convert_some(view.converter, bytes, size, view.out, out_left)) {
-        case ConvertStop::Done:
+        std::size_t room = SHOWN_SIZE - static_cast<std::size_t>(view.out - view.shown);
+        ConvertStop stop = convert_some(view.converter, bytes, size, view.out, room);
+        if (stop == ConvertStop::CutShort && !at_end)
             break;
-        case ConvertStop::CutShort:
-            if (!at_end) {
-                write_shown(view);
-                return size;
-            }
-            [[fallthrough]];
-        case ConvertStop::NotShown: {
-            if (out_left < replacement.size() && !write_shown(view))
-                break;
-            out_left = SHOWN_SIZE - static_cast<std::size_t>(view.out - view.shown);
-            std::memcpy(view.out, replacement.data(), replacement.size());
-            view.out += replacement.size();
-            out_left -= replacement.size();
+        if (stop == ConvertStop::OutputFull || room < replacement.size())
+            write_shown(view);
+        if (stop == ConvertStop::NotShown || stop == ConvertStop::CutShort) {
+            view.out = std::copy(replacement.begin(), replacement.end(), view.out);
             std::size_t skipped = cp932_character_size(bytes, size);
             bytes += skipped;
             size -= skipped;
-            break;
-        }
-        case ConvertStop::OutputFull:
-            write_shown(view);
-            out_left = SHOWN_SIZE;
-            break;
         }
     }
     write_shown(view);
-    return 0;
+    return size;
 }
 
 // Shows everything the drill writes into `output_fd` until it ends.

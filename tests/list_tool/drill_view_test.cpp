@@ -204,7 +204,9 @@ TEST_F(DrillView, ASessionShowsTheDrillsTextAsUtf8AndItsAnswersReachTheList)
 {
     if (!native_program())
         GTEST_SKIP() << "a pseudo-terminal for a native program";
-    // Each reply is typed only once its prompt is on the screen.
+    // Each reply is typed only once its prompt is on the screen; a reply
+    // and the prompt it brings a line.
+    // clang-format off
     const std::vector<std::pair<std::string, std::string>> steps = {
         {"", COMMAND_PROMPT},
         {"L\n", LIST_PROMPT_END},
@@ -218,6 +220,7 @@ TEST_F(DrillView, ASessionShowsTheDrillsTextAsUtf8AndItsAnswersReachTheList)
         {"1\n", COMMAND_PROMPT},
         {"E\n", EXIT_PROMPT},
     };
+    // clang-format on
     std::string keys;
     for (const auto& [reply, prompt] : steps)
         keys += reply;

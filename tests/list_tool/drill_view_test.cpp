@@ -358,6 +358,16 @@ TEST_F(StandInDrill, TheDrillBesideComesFirstThenTheOneOnPath)
     EXPECT_EQ(extra.exit_status, 2);
 }
 
+TEST_F(StandInDrill, ALocaleWithoutJapaneseShowsQuestionMarksAndSaysWhatWouldShowThem)
+{
+    put_program("bin/zelta", "printf 'a\\202\\240\\n'\n");
+    RunResult ascii = run_program({"env", "LC_ALL=C", "PATH=/usr/bin:/bin", file("bin/zelta-list").string(), "drill"},
+                                  dir_.path(), "");
+    EXPECT_EQ(ascii.exit_status, 0);
+    EXPECT_EQ(ascii.output, "a?\n");
+    EXPECT_NE(ascii.errors.find("a UTF-8 locale shows it"), std::string::npos) << ascii.errors;
+}
+
 TEST_F(StandInDrill, AFailedOutputEndsTheDrillAtItsNextWrite)
 {
     // The second line finds the pipe closed, and the script stops there.

@@ -84,8 +84,9 @@ FileKind file_kind(const char* path);
 // failure seen, with `error` saying why and no new file left behind.
 bool replace_file(const char* path, std::string_view bytes, bool replace, std::string& error);
 
-// What zelta-list's drill command asks of the system: finding the drill,
-// starting it, and showing its code page 932 in the locale's character set.
+// What zelta-list's drill command asks of the system (posix_view.cpp and
+// windows_view.cpp): finding the drill, starting it, and showing its code
+// page 932 in the locale's character set.
 
 // The program `name` (with ".exe" on Windows) in the folder of the running
 // program, else the first on PATH; empty where there is none.

@@ -74,7 +74,13 @@ int no_such_command(const std::vector<Command>& commands, std::optional<std::str
 // A usage error as the other messages are, and where to read more.
 std::string usage_error(const CLI::App* app, const CLI::Error& error)
 {
-    std::string text = "zelta-list: " + std::string(error.what()) + "\n";
+    std::string what = error.what();
+    // Two of CLI11's own words that say less than they might.
+    if (dynamic_cast<const CLI::RequiredError*>(&error) != nullptr && what == "N is required")
+        what = "N is missing: a list, 1 to " + std::to_string(LIST_COUNT) + ", or a range of them, as 1-4";
+    else if (dynamic_cast<const CLI::ConversionError*>(&error) != nullptr && what.find("--seed") != std::string::npos)
+        what = "--seed takes a whole number, such as 7";
+    std::string text = "zelta-list: " + what + "\n";
     std::vector<CLI::App*> given = app->get_subcommands();
     if (given.empty())
         return text + std::string(RUN_HELP) + "\n";
@@ -163,18 +169,18 @@ int run_list_tool(int argc, char** argv)
     std::string asked;
     CLI::App* help_command = app.add_subcommand("help", "show the commands, or what COMMAND takes");
     help_command->add_option("COMMAND", asked, "the command");
-    commands.push_back({help_command, [&] {
-                            // Not app.help(), which shows the command given: this one.
-                            if (asked.empty())
-                                return write_output(app.get_formatter()->make_help(&app, app.get_name(),
-                                                                                   CLI::AppFormatMode::Normal))
-                                           ? EXIT_DONE
-                                           : EXIT_REFUSED;
-                            const CLI::App* command = command_named(commands, asked);
-                            if (command == nullptr)
-                                return no_such_command(commands, asked);
-                            return write_output(command->help(app.get_name())) ? EXIT_DONE : EXIT_REFUSED;
-                        }});
+    commands.push_back(
+        {help_command, [&] {
+             // Not app.help(), which shows the command given: this one.
+             if (asked.empty())
+                 return write_output(app.get_formatter()->make_help(&app, app.get_name(), CLI::AppFormatMode::Normal))
+                            ? EXIT_DONE
+                            : EXIT_REFUSED;
+             const CLI::App* command = command_named(commands, asked);
+             if (command == nullptr)
+                 return no_such_command(commands, asked);
+             return write_output(command->help(app.get_name())) ? EXIT_DONE : EXIT_REFUSED;
+         }});
 
     // The first line of --help names every command.
     app.description("Commands for the word lists of zelta, the vocabulary drill: " + command_names(commands) + ".");

@@ -45,10 +45,10 @@ int for_each_list(ListRange lists, const std::function<int(int)>& each)
 // "new, export, ... and help".
 std::string command_names(const std::vector<Command>& commands)
 {
-    std::string names;
-    for (std::size_t i = 0; i < commands.size(); ++i)
-        names += (i == 0 ? "" : i + 1 == commands.size() ? " and " : ", ") + commands[i].app->get_name();
-    return names;
+    std::vector<std::string> names;
+    for (const Command& command : commands)
+        names.push_back(command.app->get_name());
+    return listed(names);
 }
 
 const CLI::App* command_named(const std::vector<Command>& commands, std::string_view name)

@@ -48,13 +48,10 @@ std::string without_crs(std::string_view raw)
 // "the byte 0x81 at byte 2", "the bytes 0x81 at byte 2 and 0xFF at byte 5".
 std::string bytes_at(std::string_view word, const std::vector<std::size_t>& places)
 {
-    std::string text = places.size() == 1 ? "the byte " : "the bytes ";
-    for (std::size_t i = 0; i < places.size(); ++i)
-        text += (i == 0                   ? ""
-                 : i + 1 == places.size() ? " and "
-                                          : ", ") +
-                hex_byte(word[places[i]]) + " at byte " + std::to_string(places[i] + 1);
-    return text + " of the word";
+    std::vector<std::string> bytes;
+    for (std::size_t place : places)
+        bytes.push_back(hex_byte(word[place]) + " at byte " + std::to_string(place + 1));
+    return (places.size() == 1 ? "the byte " : "the bytes ") + listed(bytes) + " of the word";
 }
 
 // The word as UTF-8 that new takes back, a stand-in for each byte it

@@ -77,6 +77,8 @@ std::string hex_byte(char byte);
 std::string printable(std::string_view utf8);
 // Code page 932 text from a list, as printable UTF-8.
 std::string shown_text(std::string_view cp932);
+// "a", "a and b", "a, b and c".
+std::string listed(const std::vector<std::string>& items);
 // `text` between double quotes.
 std::string quoted(std::string_view text);
 // "zelta-list: " and `message` on standard error.

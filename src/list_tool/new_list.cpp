@@ -217,23 +217,19 @@ std::string a_range_of(int count, int first)
     return "give a range of " + std::to_string(count) + ", such as " + range_text({start, start + count - 1});
 }
 
-// The lists' texts from the words, or nothing after saying what was
-// refused. Each part of the text (a list break starts the next) fills as
-// many lists as it needs, 60 words a list, from a list of its own.
-std::optional<Placed> place_words(std::string_view text, Encoding encoding, const std::string& input_name,
-                                  ListRange lists)
+// The words of a text in the parts that its list breaks make: each part
+// fills as many lists as it needs, 60 words a list, from a list of its own.
+struct Parts {
+    std::vector<std::vector<Given>> words{1};
+    std::vector<std::size_t> breaks{0};  // the line of the break before each part, 0 for none
+    bool not_utf8 = false;               // a word was refused as not UTF-8
+};
+
+// Each line of `text` a word, a break or blank; `refuse` is told of each
+// line that is none of them.
+template <typename Refuse> Parts read_parts(std::string_view text, Encoding encoding, Refuse refuse)
 {
-    if (encoding == Encoding::Utf8 && text.substr(0, UTF8_BOM.size()) == UTF8_BOM)
-        text.remove_prefix(UTF8_BOM.size());
-    int refused = 0;
-    auto refuse = [&](std::size_t line_number, const std::string& why) {
-        report_line(input_name, line_number, why);
-        ++refused;
-    };
-    std::vector<std::vector<Given>> parts(1);
-    std::vector<std::size_t> breaks;  // the line of the break before each part, 0 for none
-    breaks.push_back(0);
-    bool not_utf8 = false;
+    Parts parts;
     std::size_t line_number = 0;
     for (std::string_view rest = text; !rest.empty();) {
         std::size_t end = rest.find('\n');
@@ -246,42 +242,82 @@ std::optional<Placed> place_words(std::string_view text, Encoding encoding, cons
             continue;
         if (line.front() == LIST_BREAK) {
             // A break before the first word only begins the first list.
-            if (parts.size() > 1 || !parts[0].empty() || breaks[0] != 0) {
-                parts.emplace_back();
-                breaks.push_back(line_number);
+            if (parts.words.size() > 1 || !parts.words[0].empty() || parts.breaks[0] != 0) {
+                parts.words.emplace_back();
+                parts.breaks.push_back(line_number);
             } else {
-                breaks[0] = line_number;
+                parts.breaks[0] = line_number;
             }
             continue;
         }
-        std::variant<std::string, Given> word = given_word(line, encoding, not_utf8);
+        std::variant<std::string, Given> word = given_word(line, encoding, parts.not_utf8);
         if (const std::string* why = std::get_if<std::string>(&word)) {
             refuse(line_number, *why);
             continue;
         }
-        parts.back().push_back(std::get<Given>(word));
-        parts.back().back().line = line_number;
+        parts.words.back().push_back(std::get<Given>(word));
+        parts.words.back().back().line = line_number;
     }
+    return parts;
+}
 
-    // Where each word goes, and where the lists run out.
+// How many lists the parts fill; `refuse` is told of a part without words
+// and of the first word past the range.
+template <typename Refuse> int lists_needed(const Parts& parts, ListRange lists, Refuse refuse)
+{
     int needed = 0;
-    std::size_t no_room = 0;  // the line of the first word past the last list
-    for (std::size_t part = 0; part < parts.size(); ++part) {
-        if (parts[part].empty() && breaks[part] != 0)
-            refuse(breaks[part], part + 1 < parts.size() ? "a list break with no words before the next one"
-                                                         : "a list break with no words after it");
-        for (std::size_t i = 0; i < parts[part].size(); ++i) {
+    std::size_t no_room = 0;  // the line of the first word past the range
+    for (std::size_t part = 0; part < parts.words.size(); ++part) {
+        const std::vector<Given>& words = parts.words[part];
+        if (words.empty() && parts.breaks[part] != 0)
+            refuse(parts.breaks[part], part + 1 < parts.words.size() ? "a list break with no words before the next one"
+                                                                     : "a list break with no words after it");
+        for (std::size_t i = 0; i < words.size(); ++i) {
             if (i % LIST_ENTRIES_MAX == 0)
                 ++needed;
             if (needed > list_count(lists) && no_room == 0)
-                no_room = parts[part][i].line;
+                no_room = words[i].line;
         }
     }
     if (no_room != 0)
         refuse(no_room, "no room for this word: the words need " + std::to_string(needed) + " lists at " +
                             std::to_string(LIST_ENTRIES_MAX) + " a list, and " + lists_in(lists) + "; " +
                             a_range_of(needed, lists.first));
-    if (not_utf8 && reads_as_cp932(text))
+    return needed;
+}
+
+// The lists' texts, numbered from 1 each.
+Placed placed_lists(const Parts& parts)
+{
+    Placed placed;
+    for (const std::vector<Given>& words : parts.words) {
+        for (std::size_t i = 0; i < words.size(); ++i) {
+            if (i % LIST_ENTRIES_MAX == 0) {
+                placed.lists.emplace_back();
+                placed.words.push_back(0);
+            }
+            int number = ++placed.words.back();
+            placed.lists.back() += std::to_string(number) + FIELD_DELIMITER + words[i].cp932 + FIELD_DELIMITER +
+                                   std::string(words[i].status) + "\r\n";
+        }
+    }
+    return placed;
+}
+
+// The lists' texts from the words, or nothing after saying what was refused.
+std::optional<Placed> place_words(std::string_view text, Encoding encoding, const std::string& input_name,
+                                  ListRange lists)
+{
+    if (encoding == Encoding::Utf8 && text.substr(0, UTF8_BOM.size()) == UTF8_BOM)
+        text.remove_prefix(UTF8_BOM.size());
+    int refused = 0;
+    auto refuse = [&](std::size_t line_number, const std::string& why) {
+        report_line(input_name, line_number, why);
+        ++refused;
+    };
+    Parts parts = read_parts(text, encoding, refuse);
+    int needed = lists_needed(parts, lists, refuse);
+    if (parts.not_utf8 && reads_as_cp932(text))
         complain(input_name + " is not UTF-8, but reads as code page 932 text: if it is, add --encoding cp932");
     if (refused > 0)
         return std::nullopt;
@@ -295,20 +331,7 @@ std::optional<Placed> place_words(std::string_view text, Encoding encoding, cons
                  ", or more words, so that no list is left empty");
         return std::nullopt;
     }
-
-    Placed placed;
-    for (const std::vector<Given>& part : parts) {
-        for (std::size_t i = 0; i < part.size(); ++i) {
-            if (i % LIST_ENTRIES_MAX == 0) {
-                placed.lists.emplace_back();
-                placed.words.push_back(0);
-            }
-            int number = ++placed.words.back();
-            placed.lists.back() += std::to_string(number) + FIELD_DELIMITER + part[i].cp932 + FIELD_DELIMITER +
-                                   std::string(part[i].status) + "\r\n";
-        }
-    }
-    return placed;
+    return placed_lists(parts);
 }
 
 // Refuses, having said why, lists that are no regular file, and without
@@ -328,10 +351,7 @@ bool may_write(ListRange lists, bool force)
     }
     if (existing.empty() || force)
         return true;
-    std::string names;
-    for (std::size_t i = 0; i < existing.size(); ++i)
-        names += (i == 0 ? "" : i + 1 == existing.size() ? " and " : ", ") + existing[i];
-    complain(names + (existing.size() == 1 ? " already exists" : " already exist") + "; --force replaces " +
+    complain(listed(existing) + (existing.size() == 1 ? " already exists" : " already exist") + "; --force replaces " +
              (existing.size() == 1 ? "it" : "them"));
     return false;
 }

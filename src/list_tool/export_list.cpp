@@ -113,6 +113,55 @@ bool is_blank(std::string_view word)
     return word.find_first_not_of(" \t") == std::string_view::npos;
 }
 
+// Why the drill reads no word in a line, which the text leaves out.
+std::string why_no_word(const std::string& line, const std::vector<std::string_view>& fields)
+{
+    if (line.empty())
+        return "an empty line: the text leaves it out";
+    if (fields.size() < 2)
+        return "no word after the number: the text leaves the line out";
+    if (fields[1][0] == '\0')
+        return "a NUL byte where the word begins, so that the drill reads no word: the text leaves the line out";
+    return "no word within the first " + std::to_string(LINE_LIMIT) +
+           " bytes, which the drill reads of a line: the text leaves the line out";
+}
+
+// Where the drill cuts the word that the line holds, `held`, to `word`.
+void why_cut(std::string_view held, std::string_view word, const std::string& line, std::vector<std::string>& why)
+{
+    if (held.size() <= word.size())
+        return;
+    if (held[word.size()] == '\0')
+        why.push_back("a NUL byte, where the drill ends the word");
+    else if (word.size() == WORD_CAPACITY)
+        why.push_back("a word of " + std::to_string(held.size()) + " bytes, of which the drill reads " +
+                      std::to_string(WORD_CAPACITY));
+    else
+        why.push_back("a line of " + std::to_string(line.size()) + " bytes, of which the drill reads the first " +
+                      std::to_string(LINE_LIMIT));
+}
+
+// The status the text gives a line whose status the drill reads as
+// `status`: none where it has none, else as P counts it, remembered where
+// it begins with "O".
+std::string_view exported_status(std::string_view status, const std::string& line,
+                                 const std::vector<std::string_view>& fields, std::vector<std::string>& why)
+{
+    if (status.empty()) {
+        bool empty_field =
+            line.find(",,") != std::string::npos || line.front() == FIELD_DELIMITER || line.back() == FIELD_DELIMITER;
+        why.push_back(empty_field ? "an empty field, so that the drill reads no status" : "no status");
+        return "";
+    }
+    std::string_view held = fields.size() >= ALL_FIELDS ? fields[2] : status;
+    if (held != REMEMBERED && held != NOT_REMEMBERED)
+        why.push_back("the status " + quoted(shown_text(held)) + " is neither " + std::string(REMEMBERED) + " nor " +
+                      std::string(NOT_REMEMBERED));
+    if (fields.size() > ALL_FIELDS)
+        why.push_back("more after the status, which the drill does not read");
+    return status[0] == REMEMBERED[0] ? REMEMBERED : NOT_REMEMBERED;
+}
+
 // The text of one line the drill read as `entry`, `raw` as the file holds
 // it up to its LF; a finding at `line_number` where the two differ.
 void export_line(Exported& exported, std::size_t line_number, std::string_view raw, const WordEntry& entry)
@@ -120,58 +169,21 @@ void export_line(Exported& exported, std::size_t line_number, std::string_view r
     std::string line = without_crs(raw);
     std::vector<std::string_view> fields = fields_of(line);
     std::string_view word(entry.word, entry.word_size);
-    std::string_view status(entry.status, entry.status_size);
-    auto finding = [&](std::string message) { exported.findings.push_back({line_number, std::move(message)}); };
-
     if (word.empty()) {
-        if (line.empty())
-            finding("an empty line: the text leaves it out");
-        else if (fields.size() >= 2 && fields[1][0] == '\0')
-            finding("a NUL byte where the word begins, so that the drill reads no word: the text leaves the line out");
-        else if (fields.size() >= 2)
-            finding("no word within the first " + std::to_string(LINE_LIMIT) +
-                    " bytes, which the drill reads of a line: the text leaves the line out");
-        else
-            finding("no word after the number: the text leaves the line out");
+        exported.findings.push_back({line_number, why_no_word(line, fields)});
         return;
     }
-
     std::vector<std::string> why;
-    std::string_view held = fields.size() >= 2 ? fields[1] : std::string_view{};
-    if (held.size() > word.size()) {
-        if (held[word.size()] == '\0')
-            why.push_back("a NUL byte, where the drill ends the word");
-        else if (word.size() == WORD_CAPACITY)
-            why.push_back("a word of " + std::to_string(held.size()) + " bytes, of which the drill reads " +
-                          std::to_string(WORD_CAPACITY));
-        else
-            why.push_back("a line of " + std::to_string(line.size()) + " bytes, of which the drill reads the first " +
-                          std::to_string(LINE_LIMIT));
-    }
+    why_cut(fields.size() >= 2 ? fields[1] : word, word, line, why);
     std::string text = exportable_word(word, why);
-
-    std::string_view exported_status;
-    if (status.empty()) {
-        bool empty_field =
-            line.find(",,") != std::string::npos || line.front() == FIELD_DELIMITER || line.back() == FIELD_DELIMITER;
-        why.push_back(empty_field ? "an empty field, so that the drill reads no status" : "no status");
-    } else {
-        // As P counts it: remembered where it begins with "O".
-        exported_status = status[0] == REMEMBERED[0] ? REMEMBERED : NOT_REMEMBERED;
-        std::string_view held_status = fields.size() >= ALL_FIELDS ? fields[2] : status;
-        if (held_status != REMEMBERED && held_status != NOT_REMEMBERED)
-            why.push_back("the status " + quoted(shown_text(held_status)) + " is neither " + std::string(REMEMBERED) +
-                          " nor " + std::string(NOT_REMEMBERED));
-        if (fields.size() > ALL_FIELDS)
-            why.push_back("more after the status, which the drill does not read");
-    }
+    std::string_view status = exported_status({entry.status, entry.status_size}, line, fields, why);
     // new passes over a blank line, so a blank word keeps a status.
-    if (exported_status.empty() && is_blank(text))
-        exported_status = NOT_REMEMBERED;
+    if (status.empty() && is_blank(text))
+        status = NOT_REMEMBERED;
 
     exported.text += text;
-    if (!exported_status.empty())
-        exported.text += '\t' + std::string(exported_status);
+    if (!status.empty())
+        exported.text += '\t' + std::string(status);
     exported.text += '\n';
     if (why.empty())
         return;
@@ -179,11 +191,8 @@ void export_line(Exported& exported, std::size_t line_number, std::string_view r
     for (const std::string& reason : why)
         message += (message.empty() ? "" : "; ") + reason;
     message += ": the text has " + quoted(printable(text));
-    if (exported_status.empty())
-        message += " alone, which new makes not remembered";
-    else
-        message += " and " + std::string(exported_status);
-    finding(message);
+    message += status.empty() ? " alone, which new makes not remembered" : " and " + std::string(status);
+    exported.findings.push_back({line_number, message});
 }
 
 // The lines of the list open in `file`, whose bytes are `bytes`, as the

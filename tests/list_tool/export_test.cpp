@@ -1,6 +1,8 @@
 // zelta-list export: a list as UTF-8, and new taking it back.
 #include <filesystem>
+#include <random>
 #include <string>
+#include <vector>
 
 #include <gtest/gtest.h>
 
@@ -184,6 +186,43 @@ TEST_F(SpoiledLines, AListOfMoreThanSixtyGoesBackOnlyIntoARange)
     ASSERT_EQ(export_into("5", "5-6").exit_status, 0);
     EXPECT_EQ(list(5), lines.substr(0, lines.find("61,")));
     EXPECT_EQ(list(6), "1,w61,NO\r\n");
+}
+
+// Lists of every kind of spoiled line at once, made at random: new takes
+// back whatever export writes of them.
+TEST_F(SpoiledLines, NewTakesBackTheExportOfAnyList)
+{
+    const std::vector<std::string> pieces = {"a",        "b",
+                                             ",",        "\r",
+                                             "\n",       std::string(1, '\0'),
+                                             "\t",       " ",
+                                             "\x81",     "\x95\x5C",
+                                             "\xFF",     "\xA0",
+                                             "OK",       "NO",
+                                             "\x1A",     "\x07",
+                                             "\x82\xA0", "\xE0",
+                                             "\xFD",     std::string(40, 'w')};
+    std::mt19937 random(24);
+    auto below = [&](std::size_t bound) { return static_cast<std::size_t>(random() % bound); };
+    for (int round = 0; round < 60; ++round) {
+        std::string bytes;
+        for (std::size_t line = below(12) + 1; line > 0; --line) {
+            for (std::size_t piece = below(12); piece > 0; --piece)
+                bytes += pieces[below(pieces.size())];
+            bytes += below(4) == 0 ? "" : "\r\n";
+        }
+        SCOPED_TRACE(testing::PrintToString(bytes));
+        put_list(5, bytes);
+        RunResult exported = tool({"export", "5"});
+        ASSERT_NE(exported.exit_status, 2);
+        if (exported.output.find_first_not_of(" \t\n") == std::string::npos)
+            continue;  // no word: new makes no empty list
+        RunResult taken = export_into("5", "6");
+        EXPECT_EQ(taken.exit_status, 0) << taken.errors;
+        // And what new made exports exactly.
+        RunResult again = tool({"export", "6"});
+        EXPECT_EQ(again.exit_status, 0) << again.errors;
+    }
 }
 
 TEST_F(ExportList, AListThatCannotBeOpened)

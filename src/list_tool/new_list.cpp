@@ -181,7 +181,8 @@ std::variant<std::string, Given> given_word(std::string_view line, Encoding enco
 }
 
 // Whether a text that is not UTF-8 is code page 932: it reads as that,
-// with a character of two bytes in it, which stray bytes seldom make.
+// with a character of two bytes in it and no control character but the
+// line breaks and tabs, which stray bytes seldom make.
 bool reads_as_cp932(std::string_view text)
 {
     std::size_t failed_at = 0;
@@ -191,13 +192,15 @@ bool reads_as_cp932(std::string_view text)
     // The characters of one byte: ASCII, and the half-width katakana.
     constexpr char32_t HALF_WIDTH_FIRST = 0xFF61;
     constexpr char32_t HALF_WIDTH_LAST = 0xFF9F;
+    bool two_byte = false;
     for (std::string_view rest = *utf8; !rest.empty();) {
         Character c = first_character(rest);
-        if (c.code > 0x7F && (c.code < HALF_WIDTH_FIRST || c.code > HALF_WIDTH_LAST))
-            return true;
+        if (is_control(c.code) && c.code != '\t' && c.code != '\r' && c.code != '\n')
+            return false;
+        two_byte |= c.code > 0x7F && (c.code < HALF_WIDTH_FIRST || c.code > HALF_WIDTH_LAST);
         rest.remove_prefix(std::max<std::size_t>(c.size, 1));
     }
-    return false;
+    return two_byte;
 }
 
 // "1-4 is 4 lists", "3 is one list".

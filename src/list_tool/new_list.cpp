@@ -284,8 +284,9 @@ template <typename Refuse> int lists_needed(const Parts& parts, ListRange lists,
     }
     if (no_room != 0)
         refuse(no_room, "no room for this word: the words need " + std::to_string(needed) + " lists at " +
-                            std::to_string(LIST_ENTRIES_MAX) + " a list, and " + lists_in(lists) + "; " +
-                            a_range_of(needed, lists.first));
+                            std::to_string(LIST_ENTRIES_MAX) + " a list" +
+                            (parts.words.size() > 1 ? ", each line that begins with a comma starting one" : "") +
+                            ", and " + lists_in(lists) + "; " + a_range_of(needed, lists.first));
     return needed;
 }
 

@@ -96,8 +96,8 @@ TEST_F(Range, WordsThatDoNotFitTheRangeWriteNothing)
          "hold 480 words at most\n"},
         {{"new", "1-2"},
          "w1\n,\nw2\n,\nw3\n",
-         "<stdin>:5: no room for this word: the words need 3 lists at 60 a list, and 1-2 is 2 lists; give a range of "
-         "3, such as 1-3\n"},
+         "<stdin>:5: no room for this word: the words need 3 lists at 60 a list, each line that begins with a comma "
+         "starting one, and 1-2 is 2 lists; give a range of 3, such as 1-3\n"},
         {{"new", "1-2"}, ",one\n,two\nw1\n", "<stdin>:1: a list break with no words before the next one\n"},
         {{"new", "1-2"}, "w1\n,\n", "<stdin>:2: a list break with no words after it\n"},
         {{"new", "1-2"},

@@ -32,6 +32,19 @@ ListRange lists_of(const std::string& text)
     return parse_list_range(text).value_or(ListRange{1, LIST_COUNT});
 }
 
+// The lists of the ranges given, each once, in the order first given.
+std::vector<int> lists_named(const std::vector<std::string>& given)
+{
+    std::vector<int> lists;
+    for (const std::string& text : given) {
+        ListRange range = lists_of(text);
+        for (int list = range.first; list <= range.last; ++list)
+            if (std::find(lists.begin(), lists.end(), list) == lists.end())
+                lists.push_back(list);
+    }
+    return lists;
+}
+
 // `each` for every list of the range, each however the one before went;
 // the worst status.
 int for_each_list(ListRange lists, const std::function<int(int)>& each)
@@ -87,6 +100,21 @@ std::string usage_error(const CLI::App* app, const CLI::Error& error)
     return text + "Run 'zelta-list help " + given.front()->get_name() + "' for what it takes.\n";
 }
 
+// help [COMMAND]: as --help does.
+int show_help(const CLI::App& app, const std::vector<Command>& commands, const std::string& asked)
+{
+    if (asked.empty()) {
+        // Not app.help(), which would show the help command's own.
+        return write_output(app.get_formatter()->make_help(&app, app.get_name(), CLI::AppFormatMode::Normal))
+                   ? EXIT_DONE
+                   : EXIT_REFUSED;
+    }
+    const CLI::App* command = command_named(commands, asked);
+    if (command == nullptr)
+        return no_such_command(commands, asked);
+    return write_output(command->help(app.get_name())) ? EXIT_DONE : EXIT_REFUSED;
+}
+
 }  // namespace
 
 int run_list_tool(int argc, char** argv)
@@ -129,14 +157,7 @@ int run_list_tool(int argc, char** argv)
     CLI::App* check_command = app.add_subcommand(
         "check", "report each line that the drill will not take as it looks; all lists if none named");
     check_command->add_option("N", checked, "the lists, 1 to 8, or ranges, as 1-4")->check(LIST_RANGE)->type_name("");
-    commands.push_back({check_command, [&] {
-                            std::vector<int> lists;
-                            for (const std::string& text : checked)
-                                for (int list = lists_of(text).first; list <= lists_of(text).last; ++list)
-                                    if (std::find(lists.begin(), lists.end(), list) == lists.end())
-                                        lists.push_back(list);
-                            return check_lists(lists);
-                        }});
+    commands.push_back({check_command, [&] { return check_lists(lists_named(checked)); }});
 
     std::string reset;
     CLI::App* reset_command =
@@ -169,18 +190,7 @@ int run_list_tool(int argc, char** argv)
     std::string asked;
     CLI::App* help_command = app.add_subcommand("help", "show the commands, or what COMMAND takes");
     help_command->add_option("COMMAND", asked, "the command");
-    commands.push_back(
-        {help_command, [&] {
-             // Not app.help(), which shows the command given: this one.
-             if (asked.empty())
-                 return write_output(app.get_formatter()->make_help(&app, app.get_name(), CLI::AppFormatMode::Normal))
-                            ? EXIT_DONE
-                            : EXIT_REFUSED;
-             const CLI::App* command = command_named(commands, asked);
-             if (command == nullptr)
-                 return no_such_command(commands, asked);
-             return write_output(command->help(app.get_name())) ? EXIT_DONE : EXIT_REFUSED;
-         }});
+    commands.push_back({help_command, [&] { return show_help(app, commands, asked); }});
 
     // The first line of --help names every command.
     app.description("Commands for the word lists of zelta, the vocabulary drill: " + command_names(commands) + ".");

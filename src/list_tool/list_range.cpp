@@ -9,8 +9,7 @@ std::optional<int> list_number(std::string_view text)
 {
     int number = 0;
     auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), number);
-    if (error != std::errc{} || end != text.data() + text.size() || text.empty() || text[0] == '+' ||
-        !is_list_number(number))
+    if (error != std::errc{} || end != text.data() + text.size() || !is_list_number(number))
         return std::nullopt;
     return number;
 }
@@ -31,7 +30,7 @@ std::string why_no_list_range(std::string_view text)
 {
     if (parse_list_range(text))
         return "";
-    std::string why = "\"" + std::string(text) + "\" is no list: the lists are 1 to " + std::to_string(LIST_COUNT);
+    std::string why = ::quoted(printable(text)) + " is no list: the lists are 1 to " + std::to_string(LIST_COUNT);
     std::size_t hyphen = text.find('-');
     if (hyphen != std::string_view::npos && hyphen != 0 && list_number(text.substr(0, hyphen)) &&
         list_number(text.substr(hyphen + 1)))

@@ -60,6 +60,7 @@ TEST_F(CommandLine, AListOrARange)
         {"three", "\"three\" is no list: the lists are 1 to 8, and a range of them is written as 1-4"},
         {"4-1", "\"4-1\" is no list: the lists are 1 to 8, and a range goes up, as 1-4 does"},
         {"+3", "\"+3\" is no list: the lists are 1 to 8, and a range of them is written as 1-4"},
+        {"1\x1b[2J", "\"1\\x1B[2J\" is no list: the lists are 1 to 8, and a range of them is written as 1-4"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.given);

@@ -1,38 +1,265 @@
 // export N: a list as UTF-8 text, the word, a tab and the status a line,
-// which new takes back as the same list.
+// which new takes back as the same list. Over a range, each list follows a
+// line that starts it, so that new puts each back into a list of its own.
+//
+// A list with spoiled lines is exported all the same, so that the learner
+// can mend it: each line is written as the drill reads it, in a form new
+// takes back, and each that this changes is named on standard error.
+#include <algorithm>
+
 #include "list_tool.h"
 #include "wordlist/wordlist.h"
 
-int export_list(int list)
-{
-    std::string path = list_path(list);
-    ListFile file;
-    if (!open_list(file, path, ListAccess::ReadOnly)) {
-        complain(path + ": " + why_not_opened(path, ListAccess::ReadOnly));
-        return EXIT_REFUSED;
-    }
-    // Whole or not at all: part of a list, piped into new, would make a
-    // shorter list of it.
+namespace {
+
+// Put for each byte of a word that new could not take back: a byte that
+// is no code page 932 character, or a control character. It keeps the
+// word within the bytes the drill holds, which a wider mark would not.
+constexpr char STAND_IN = '?';
+
+// What export makes of one list.
+struct Exported {
     std::string text;
-    bool faulty = false;
-    WordEntry entry;
-    std::size_t line_number = 0;
-    while (read_entry(file, entry, ALL_FIELDS)) {
-        ++line_number;
-        std::string fields =
-            std::string(entry.word, entry.word_size) + '\t' + std::string(entry.status, entry.status_size);
-        std::size_t failed_at = 0;
-        std::optional<std::string> utf8 = convert_text(fields, Encoding::Cp932, Encoding::Utf8, failed_at);
-        if (!utf8) {
-            report_line(path, line_number, "bytes that are not valid code page 932: " + quoted(shown_text(fields)));
-            faulty = true;
+    std::vector<Finding> findings;  // the lines whose text is not what the file holds
+};
+
+// The fields of a line, CRs dropped: the runs of bytes between commas.
+std::vector<std::string_view> fields_of(std::string_view line)
+{
+    std::vector<std::string_view> fields;
+    for (std::size_t i = 0; i < line.size();) {
+        std::size_t end = std::min(line.find(FIELD_DELIMITER, i), line.size());
+        if (end != i)
+            fields.push_back(line.substr(i, end - i));
+        i = end + 1;
+    }
+    return fields;
+}
+
+std::string without_crs(std::string_view raw)
+{
+    std::string line;
+    for (char byte : raw)
+        if (byte != '\r')
+            line += byte;
+    return line;
+}
+
+// "the byte 0x81 at byte 2", "the bytes 0x81 at byte 2 and 0xFF at byte 5".
+std::string bytes_at(std::string_view word, const std::vector<std::size_t>& places)
+{
+    std::vector<std::string> bytes;
+    for (std::size_t place : places)
+        bytes.push_back(hex_byte(word[place]) + " at byte " + std::to_string(place + 1));
+    return (places.size() == 1 ? "the byte " : "the bytes ") + listed(bytes) + " of the word";
+}
+
+// The word as UTF-8 that new takes back, a stand-in for each byte it
+// could not; `why` gets the reasons. Taken a character at a time: a byte
+// that converts alone is one, and a lead byte converts only with the byte
+// after it.
+std::string exportable_word(std::string_view cp932, std::vector<std::string>& why)
+{
+    std::string utf8;
+    std::vector<std::size_t> no_character;
+    std::vector<std::size_t> controls;
+    for (std::size_t at = 0; at < cp932.size();) {
+        std::optional<std::string> character;
+        std::size_t size = 0;
+        for (std::size_t tried = 1; tried <= 2 && !character && at + tried <= cp932.size(); ++tried) {
+            std::size_t failed_at = 0;
+            character = convert_text(cp932.substr(at, tried), Encoding::Cp932, Encoding::Utf8, failed_at);
+            size = tried;
+        }
+        if (!character) {
+            no_character.push_back(at);
+            utf8 += STAND_IN;
+            ++at;
             continue;
         }
-        text += *utf8 + '\n';
+        if (is_control(first_character(*character).code)) {
+            controls.push_back(at);
+            utf8 += STAND_IN;
+        } else {
+            utf8 += *character;
+        }
+        at += size;
     }
-    if (faulty) {
-        complain("nothing written");
+    std::string shown = quoted(std::string(1, STAND_IN));
+    if (!no_character.empty())
+        why.push_back(bytes_at(cp932, no_character) +
+                      (no_character.size() == 1 ? " is no code page 932 character, and stands as "
+                                                : " are no code page 932 characters, and stand as ") +
+                      shown);
+    if (!controls.empty())
+        why.push_back(bytes_at(cp932, controls) +
+                      (controls.size() == 1 ? " is a control character, and stands as "
+                                            : " are control characters, and stand as ") +
+                      shown);
+    return utf8;
+}
+
+// For the first word past what a list holds.
+std::string more_than_a_list(int list)
+{
+    std::string range = list < LIST_COUNT ? range_text({list, list + 1}) : range_text({list - 1, list});
+    return "more than " + std::to_string(LIST_ENTRIES_MAX) +
+           " words, the most new puts into one list: new takes the text back only into a range of lists, such as " +
+           range;
+}
+
+bool is_blank(std::string_view word)
+{
+    return word.find_first_not_of(" \t") == std::string_view::npos;
+}
+
+// Why the drill reads no word in a line, which the text leaves out.
+std::string why_no_word(const std::string& line, const std::vector<std::string_view>& fields)
+{
+    if (line.empty())
+        return "an empty line: the text leaves it out";
+    if (fields.size() < 2)
+        return "no word after the number: the text leaves the line out";
+    if (fields[1][0] == '\0')
+        return "a NUL byte where the word begins, so that the drill reads no word: the text leaves the line out";
+    return "no word within the first " + std::to_string(LINE_LIMIT) +
+           " bytes, which the drill reads of a line: the text leaves the line out";
+}
+
+// Where the drill cuts the word that the line holds, `held`, to `word`.
+void why_cut(std::string_view held, std::string_view word, const std::string& line, std::vector<std::string>& why)
+{
+    if (held.size() <= word.size())
+        return;
+    if (held[word.size()] == '\0')
+        why.push_back("a NUL byte, where the drill ends the word");
+    else if (word.size() == WORD_CAPACITY)
+        why.push_back("a word of " + std::to_string(held.size()) + " bytes, of which the drill reads " +
+                      std::to_string(WORD_CAPACITY));
+    else
+        why.push_back("a line of " + std::to_string(line.size()) + " bytes, of which the drill reads the first " +
+                      std::to_string(LINE_LIMIT));
+}
+
+// The status the text gives a line whose status the drill reads as
+// `status`: none where it has none, else as P counts it, remembered where
+// it begins with "O".
+std::string_view exported_status(std::string_view status, const std::string& line,
+                                 const std::vector<std::string_view>& fields, std::vector<std::string>& why)
+{
+    if (status.empty()) {
+        bool empty_field =
+            line.find(",,") != std::string::npos || line.front() == FIELD_DELIMITER || line.back() == FIELD_DELIMITER;
+        why.push_back(empty_field ? "an empty field, so that the drill reads no status" : "no status");
+        return "";
+    }
+    std::string_view held = fields.size() >= ALL_FIELDS ? fields[2] : status;
+    if (held != REMEMBERED && held != NOT_REMEMBERED)
+        why.push_back("the status " + quoted(shown_text(held)) + " is neither " + std::string(REMEMBERED) + " nor " +
+                      std::string(NOT_REMEMBERED));
+    if (fields.size() > ALL_FIELDS)
+        why.push_back("more after the status, which the drill does not read");
+    return status[0] == REMEMBERED[0] ? REMEMBERED : NOT_REMEMBERED;
+}
+
+// The text of one line the drill read as `entry`, `raw` as the file holds
+// it up to its LF; a finding at `line_number` where the two differ.
+void export_line(Exported& exported, std::size_t line_number, std::string_view raw, const WordEntry& entry)
+{
+    std::string line = without_crs(raw);
+    std::vector<std::string_view> fields = fields_of(line);
+    std::string_view word(entry.word, entry.word_size);
+    if (word.empty()) {
+        exported.findings.push_back({line_number, why_no_word(line, fields)});
+        return;
+    }
+    std::vector<std::string> why;
+    why_cut(fields.size() >= 2 ? fields[1] : word, word, line, why);
+    std::string text = exportable_word(word, why);
+    std::string_view status = exported_status({entry.status, entry.status_size}, line, fields, why);
+    // new passes over a blank line, so a blank word keeps a status.
+    if (status.empty() && is_blank(text))
+        status = NOT_REMEMBERED;
+
+    exported.text += text;
+    if (!status.empty())
+        exported.text += '\t' + std::string(status);
+    exported.text += '\n';
+    if (why.empty())
+        return;
+    std::string message;
+    for (const std::string& reason : why)
+        message += (message.empty() ? "" : "; ") + reason;
+    message += ": the text has " + quoted(printable(text));
+    message += status.empty() ? " alone, which new makes not remembered" : " and " + std::string(status);
+    exported.findings.push_back({line_number, message});
+}
+
+// The lines of the list open in `file`, whose bytes are `bytes`, as the
+// drill reads them; nothing when a read fails.
+std::optional<Exported> export_lines(int list, ListFile& file, std::string_view bytes)
+{
+    Exported exported;
+    // The drill reads nothing from a byte 0x1A on.
+    std::size_t mark = bytes.find(END_MARK);
+    std::string_view readable = bytes.substr(0, mark);
+    WordEntry entry;
+    std::size_t line_number = 0;
+    std::size_t words = 0;
+    while (readable.find_first_not_of('\r') != std::string_view::npos) {
+        ++line_number;
+        if (!read_entry(file, entry, ALL_FIELDS))
+            return std::nullopt;  // bytes are left that the reader could not read
+        std::size_t lf = readable.find('\n');
+        std::string_view raw = readable.substr(0, lf);
+        readable.remove_prefix(lf == std::string_view::npos ? readable.size() : lf + 1);
+        std::size_t findings = exported.findings.size();
+        export_line(exported, line_number, raw, entry);
+        if (entry.word_size != 0 && ++words == LIST_ENTRIES_MAX + 1)
+            exported.findings.insert(exported.findings.begin() + static_cast<std::ptrdiff_t>(findings),
+                                     {line_number, more_than_a_list(list)});
+    }
+    if (mark != std::string_view::npos && mark + 1 < bytes.size()) {
+        std::size_t at = static_cast<std::size_t>(std::count(bytes.begin(), bytes.begin() + mark, '\n')) + 1;
+        exported.findings.push_back({at, "a byte 0x1A, after which the drill reads nothing: the text leaves out the " +
+                                             std::to_string(bytes.size() - mark - 1) + " bytes after it"});
+    }
+    return exported;
+}
+
+}  // namespace
+
+int export_list(ListRange lists)
+{
+    // Whole or not at all: part of a range, piped into new, would put the
+    // lists after a missing one into the wrong lists.
+    std::string text;
+    std::vector<std::pair<std::string, Finding>> findings;
+    for (int list = lists.first; list <= lists.last; ++list) {
+        std::string path = list_path(list);
+        ListFile file;
+        if (!open_list(file, path, ListAccess::ReadOnly)) {
+            complain(path + ": " + why_not_opened(path, ListAccess::ReadOnly) + "; nothing written");
+            return EXIT_REFUSED;
+        }
+        std::optional<std::string> bytes = read_list_bytes(file);
+        std::optional<Exported> exported = bytes ? export_lines(list, file, *bytes) : std::nullopt;
+        if (!exported) {
+            complain(path + ": cannot be read to its end; nothing written");
+            return EXIT_REFUSED;
+        }
+        if (lists.last != lists.first)
+            text += LIST_BREAK + path + '\n';
+        text += exported->text;
+        for (Finding& finding : exported->findings)
+            findings.emplace_back(path, std::move(finding));
+    }
+    if (!write_output(text))
         return EXIT_REFUSED;
-    }
-    return write_output(text) ? EXIT_DONE : EXIT_REFUSED;
+    if (findings.empty())
+        return EXIT_DONE;
+    for (const auto& [path, finding] : findings)
+        report_line(path, finding.line, finding.message);
+    complain("the text is not an exact copy of " + list_names(lists) + ": the lines named above say how");
+    return EXIT_REFUSED;
 }

@@ -24,17 +24,25 @@ inline constexpr int EXIT_USAGE = 2;    // the command line was wrong
 // The most entries a list is made with: the drill counts every list as 60.
 inline constexpr int LIST_ENTRIES_MAX = FIXED_TOTAL;
 
+// Lists `first` to `last`, given as "3" or as a range, "1-4".
+struct ListRange {
+    int first = 0;
+    int last = 0;
+};
+
 struct NewOptions {
-    int list = 0;                        // 1 to 8
+    ListRange lists;                     // the words fill them in turn, 60 a list
     std::string input_path;              // the words; standard input when empty or "-"
     Encoding encoding = Encoding::Utf8;  // of the words
     bool force = false;                  // an existing list may be replaced
 };
 
-// new N [FILE]: list N from a text of words, one entry a line.
+// new N [FILE]: list N from a text of words, one entry a line; over a
+// range, the words fill the lists in turn.
 int new_list(const NewOptions& options);
-// export N: list N on standard output as UTF-8, word TAB status a line.
-int export_list(int list);
+// export N: list N on standard output as UTF-8, word TAB status a line;
+// over a range, each list after a line that starts a list.
+int export_list(ListRange lists);
 // check [N...]: the findings for each list named, or for all eight.
 int check_lists(const std::vector<int>& lists);
 // reset N: every status of list N set to "NO", in place.
@@ -43,8 +51,8 @@ int reset_list(int list);
 int focus_list(int list);
 // shuffle N [--seed S]: the entries of list N in a random order.
 int shuffle_list(int list, std::optional<std::uint64_t> seed);
-// stats: all eight lists at a glance.
-int show_stats();
+// stats: the lists at a glance, all eight unless a range is given.
+int show_stats(ListRange lists);
 // drill: the drill, its text shown in the locale's character set; the
 // drill's exit status.
 int view_drill();
@@ -72,6 +80,8 @@ std::string hex_byte(char byte);
 std::string printable(std::string_view utf8);
 // Code page 932 text from a list, as printable UTF-8.
 std::string shown_text(std::string_view cp932);
+// "a", "a and b", "a, b and c".
+std::string listed(const std::vector<std::string>& items);
 // `text` between double quotes.
 std::string quoted(std::string_view text);
 // "zelta-list: " and `message` on standard error.
@@ -106,6 +116,21 @@ Examination examine_list(ListFile& file, std::string_view bytes);
 // Puts the lines of list N in the order `arrange` gives them, whole, and
 // replaces the list at once; refuses a list with a line it cannot move.
 int reorder_list(int list, const std::function<void(std::vector<ListLine>&)>& arrange);
+
+// In a text of words, a line that begins with a comma, which no word can
+// hold, starts the next list of a range; the rest of it is for the reader.
+inline constexpr char LIST_BREAK = FIELD_DELIMITER;
+
+// "3" or "1-4", or nothing when `text` names no list or range of them.
+std::optional<ListRange> parse_list_range(std::string_view text);
+// Why `text` is no list or range, for the command line.
+std::string why_no_list_range(std::string_view text);
+int list_count(ListRange lists);
+// "3", "1-4".
+std::string range_text(ListRange lists);
+// "zelta_list1.txt", "zelta_list1.txt and zelta_list2.txt",
+// "zelta_list1.txt to zelta_list4.txt".
+std::string list_names(ListRange lists);
 
 // Why list `path` could not be opened for `access`, in a few words.
 std::string why_not_opened(const std::string& path, ListAccess access);

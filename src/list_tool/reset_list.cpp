@@ -12,6 +12,8 @@ int reset_list(int list)
         return EXIT_REFUSED;
     }
     int status = EXIT_DONE;
+    int set = 0;
+    int left = 0;
     WordEntry entry;
     std::size_t line_number = 0;
     while (std::optional<LineRead> line = read_entry(file, entry, ALL_FIELDS)) {
@@ -20,10 +22,12 @@ int reset_list(int list)
             continue;
         switch (rewrite_status(file, *line, NOT_REMEMBERED)) {
         case Rewrite::Saved:
+            ++set;
             break;
         case Rewrite::NotThisLine:
             report_line(path, line_number, "no two-letter status to set, so the line is left as it is");
             status = EXIT_REFUSED;
+            ++left;
             break;
         case Rewrite::WriteFailed:
             report_line(path, line_number, "cannot be written; the lines before it are reset");
@@ -34,5 +38,10 @@ int reset_list(int list)
         complain(path + ": cannot be flushed to the disk");
         return EXIT_REFUSED;
     }
+    if (left > 0)
+        complain(path + ": " + std::to_string(set) + (set == 1 ? " status" : " statuses") + " set to " +
+                 std::string(NOT_REMEMBERED) + "; the " + (left == 1 ? "line" : std::to_string(left) + " lines") +
+                 " named above " + (left == 1 ? "is" : "are") + " left as " + (left == 1 ? "it is" : "they are") +
+                 ", and 'zelta-list check " + std::to_string(list) + "' says what to mend");
     return status;
 }

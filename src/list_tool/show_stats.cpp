@@ -1,5 +1,6 @@
-// stats: all eight lists at a glance, each counted as P counts it, with
-// its share of 60 as P shows it and a bar of that share.
+// stats: all eight lists, or those of a range, at a glance, each counted
+// as P counts it, with its share of 60 as P shows it and a bar of that
+// share.
 #include <algorithm>
 #include <cstdio>
 
@@ -40,14 +41,14 @@ std::string row(std::string_view name, const Count& count, long long total, bool
 
 }  // namespace
 
-int show_stats()
+int show_stats(ListRange lists)
 {
     bool utf8 = output_shows_utf8();
     std::string text = "list  entries  remembered   share\n";
     Count all;
     int counted = 0;
     int status = EXIT_DONE;
-    for (int list = 1; list <= LIST_COUNT; ++list) {
+    for (int list = lists.first; list <= lists.last; ++list) {
         std::string path = list_path(list);
         ListFile file;
         if (!open_list(file, path, ListAccess::ReadOnly)) {

@@ -83,6 +83,14 @@ std::string quoted(std::string_view text)
     return quoted;
 }
 
+std::string listed(const std::vector<std::string>& items)
+{
+    std::string text;
+    for (std::size_t i = 0; i < items.size(); ++i)
+        text += (i == 0 ? "" : i + 1 == items.size() ? " and " : ", ") + items[i];
+    return text;
+}
+
 void complain(std::string_view message)
 {
     std::fflush(stdout);  // what came before stays before

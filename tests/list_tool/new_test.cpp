@@ -133,9 +133,13 @@ TEST_F(NewList, RefusalsNameTheLineAndWriteNothing)
         {"\xED\xA0\x80\n",
          "<stdin>:1: the word \"\\xED\\xA0\\x80\" is not valid UTF-8: the byte 0xED at byte 1 is no character\n"},
         {"\tOK\n", "<stdin>:1: no word before the tab\n"},
-        {"apple\tok\n", "<stdin>:1: the status \"ok\" is neither OK nor NO\n"},
-        {"apple\t\n", "<stdin>:1: the status \"\" is neither OK nor NO\n"},
-        {"apple\tOK\tNO\n", "<stdin>:1: the status \"OK\\x09NO\" is neither OK nor NO\n"},
+        {"apple\tok\n", "<stdin>:1: the status \"ok\" is neither OK nor NO: after the tab write OK for a word "
+                        "remembered or NO for one not yet, or leave out the tab\n"},
+        {"apple\t\n", "<stdin>:1: the status \"\" is neither OK nor NO: after the tab write OK for a word "
+                      "remembered or NO for one not yet, or leave out the tab\n"},
+        {"apple\tOK\tNO\n",
+         "<stdin>:1: the status \"OK\\x09NO\" is neither OK nor NO: after the tab write OK for a word "
+         "remembered or NO for one not yet, or leave out the tab\n"},
         {"a\x81\x20\n",
          "<stdin>:1: the word \"a\\x81 \" is not valid code page 932: the byte 0x81 at byte 2 begins no character\n",
          {"--encoding", "cp932"}},
@@ -164,6 +168,20 @@ TEST_F(NewList, RefusalsNameTheLineAndWriteNothing)
     EXPECT_EQ(names(), std::vector<std::string>{"zelta_list2.txt"});
 }
 
+TEST_F(NewList, CodePage932TextGivenAsUtf8GetsOneHint)
+{
+    RunResult refused = tool({"new", "1"}, "apple\n\x95\x5C\n\x83\x5C\x83\x74\x83\x67\n");
+    EXPECT_EQ(refused.exit_status, 1);
+    EXPECT_EQ(refused.errors,
+              "<stdin>:2: the word \"\\x95\\\" is not valid UTF-8: the byte 0x95 at byte 1 is no character\n"
+              "<stdin>:3: the word \"\\x83\\\\x83t\\x83g\" is not valid UTF-8: the byte 0x83 at byte 1 is no character\n"
+              "zelta-list: <stdin> is not UTF-8, but reads as code page 932 text: if it is, add --encoding cp932\n"
+              "zelta-list: nothing written to zelta_list1.txt\n");
+    EXPECT_FALSE(has_list(1));
+    // Stray bytes that happen to read as half-width katakana get no hint.
+    EXPECT_EQ(tool({"new", "1"}, "caf\xC3\n").errors.find("--encoding"), std::string::npos);
+}
+
 TEST_F(NewList, CharacterReadBackAsAnotherIsRefused)
 {
     // The converter writes 〜 (U+301C) as 81 60, which reads back as ～
@@ -183,8 +201,8 @@ TEST_F(NewList, MoreThanSixtyWordsAreRefusedAtTheSixtyFirst)
         text += "word" + std::to_string(i) + (i == 30 ? "\n\n" : "\n");
     RunResult refused = tool({"new", "1"}, text);
     EXPECT_EQ(refused.exit_status, 1);
-    EXPECT_EQ(refused.errors, "<stdin>:62: more than 60 words: the drill counts every list as 60, so put the rest into "
-                              "another list\n"
+    EXPECT_EQ(refused.errors, "<stdin>:62: no room for this word: the words need 2 lists at 60 a list, and 1 is one "
+                              "list; give a range of 2, such as 1-2\n"
                               "zelta-list: nothing written to zelta_list1.txt\n");
     EXPECT_FALSE(has_list(1));
 }

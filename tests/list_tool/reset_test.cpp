@@ -31,11 +31,24 @@ TEST_F(ResetList, LinesWithoutATwoLetterStatusAreLeftAndReported)
     EXPECT_EQ(reset.errors, "zelta_list3.txt:1: no two-letter status to set, so the line is left as it is\n"
                             "zelta_list3.txt:3: no two-letter status to set, so the line is left as it is\n"
                             "zelta_list3.txt:4: no two-letter status to set, so the line is left as it is\n"
-                            "zelta_list3.txt:5: no two-letter status to set, so the line is left as it is\n");
+                            "zelta_list3.txt:5: no two-letter status to set, so the line is left as it is\n"
+                            "zelta-list: zelta_list3.txt: 2 statuses set to NO; the 4 lines named above are left as "
+                            "they are, and 'zelta-list check 3' says what to mend\n");
     std::string after = before;
     after.replace(after.find("pear,OK") + 5, 2, "NO");
     after.replace(after.find("fig,OK") + 4, 2, "NO");
     EXPECT_TRUE(same_bytes(after, list(3)));
+}
+
+TEST_F(ResetList, OneLineLeftAndOneStatusSet)
+{
+    put_list(3, "1,apple\r\n2,pear,OK\r\n3,fig,NO\r\n");
+    RunResult reset = tool({"reset", "3"});
+    EXPECT_EQ(reset.exit_status, 1);
+    EXPECT_EQ(reset.errors, "zelta_list3.txt:1: no two-letter status to set, so the line is left as it is\n"
+                            "zelta-list: zelta_list3.txt: 1 status set to NO; the line named above is left as it is, "
+                            "and 'zelta-list check 3' says what to mend\n");
+    EXPECT_EQ(list(3), "1,apple\r\n2,pear,NO\r\n3,fig,NO\r\n");
 }
 
 TEST_F(ResetList, AListThatCannotBeWritten)

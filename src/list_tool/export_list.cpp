@@ -13,11 +13,15 @@ int export_list(int list)
     }
     // Whole or not at all: part of a list, piped into new, would make a
     // shorter list of it.
+    std::string bytes;
+    std::optional<Examination> examination = read_whole_list(file, path, bytes, false);
+    if (!examination)
+        return EXIT_REFUSED;
     std::string text;
     bool faulty = false;
-    WordEntry entry;
     std::size_t line_number = 0;
-    while (read_entry(file, entry, ALL_FIELDS)) {
+    for (const ListLine& line : examination->lines) {
+        const WordEntry& entry = line.entry;
         ++line_number;
         std::string fields =
             std::string(entry.word, entry.word_size) + '\t' + std::string(entry.status, entry.status_size);

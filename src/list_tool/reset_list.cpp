@@ -11,14 +11,19 @@ int reset_list(int list)
         complain(path + ": " + why_not_opened(path, ListAccess::ReadWrite));
         return EXIT_REFUSED;
     }
+    // Read and held to the bytes whole before any status is written: a
+    // read that fails half way must not leave half a list reset.
+    std::string bytes;
+    std::optional<Examination> examination = read_whole_list(file, path, bytes, true);
+    if (!examination)
+        return EXIT_REFUSED;
     int status = EXIT_DONE;
-    WordEntry entry;
-    std::size_t line_number = 0;
-    while (std::optional<LineRead> line = read_entry(file, entry, ALL_FIELDS)) {
-        ++line_number;
-        if (std::string_view(entry.status, entry.status_size) == NOT_REMEMBERED)
+    for (std::size_t i = 0; i < examination->lines.size(); ++i) {
+        const ListLine& line = examination->lines[i];
+        std::size_t line_number = i + 1;
+        if (std::string_view(line.entry.status, line.entry.status_size) == NOT_REMEMBERED)
             continue;
-        switch (rewrite_status(file, *line, NOT_REMEMBERED)) {
+        switch (rewrite_status(file, line.read, NOT_REMEMBERED)) {
         case Rewrite::Saved:
             break;
         case Rewrite::NotThisLine:
@@ -27,11 +32,12 @@ int reset_list(int list)
             break;
         case Rewrite::WriteFailed:
             report_line(path, line_number, "cannot be written; the lines before it are reset");
+            sync_file(file.fd);  // those lines, at least
             return EXIT_REFUSED;
         }
     }
     if (!sync_file(file.fd)) {
-        complain(path + ": cannot be flushed to the disk");
+        complain(path + ": cannot be flushed to the disk; some statuses may not be reset");
         return EXIT_REFUSED;
     }
     return status;

@@ -103,7 +103,6 @@ TEST_F(Reorder, ALineThatCannotBeMovedLeavesTheListAsItIs)
     } cases[] = {
         {"1,a,NO\r\n2,b,OK", "zelta_list3.txt:2: the last line has no CR LF, and would join the next one once moved"},
         {"1,a,NO\r\n2,b,OK\r", "zelta_list3.txt:2: the last line has no CR LF, and would join the next one once moved"},
-        {"1,a,NO\r\n2,b\x1A,OK\r\n3,c,NO\r\n", "zelta_list3.txt:2: a byte 0x1A: the drill reads nothing from there on"},
         {"1,a,NO\r\n2,b\r\n3,c,NO\r\n",
          "zelta_list3.txt:2: a missing field: the drill reads number \"2\", word \"b\" and no status, so an answer to "
          "this word cannot be saved"},
@@ -123,6 +122,101 @@ TEST_F(Reorder, ALineThatCannotBeMovedLeavesTheListAsItIs)
             EXPECT_EQ(list(3), c.bytes);
         }
     }
+}
+
+// What the drill reads as whole lines, and what follows them: from the
+// line of the first end mark, or a last line of CRs alone. Worked out here
+// from the bytes alone, apart from the program's reader.
+struct Split {
+    std::vector<std::string> lines;
+    std::string rest;
+};
+
+Split split_at_what_is_not_read(const std::string& bytes)
+{
+    Split split;
+    for (std::size_t at = 0; at < bytes.size();) {
+        std::size_t lf = bytes.find('\n', at);
+        std::size_t end = lf == std::string::npos ? bytes.size() : lf + 1;
+        std::string line = bytes.substr(at, end - at);
+        bool crs_alone = lf == std::string::npos && line.find_first_not_of('\r') == std::string::npos;
+        if (line.find('\x1A') != std::string::npos || crs_alone) {
+            split.rest = bytes.substr(at);
+            break;
+        }
+        split.lines.push_back(line);
+        at = end;
+    }
+    return split;
+}
+
+// After focus or shuffle: the list as it was, or its lines in another
+// order and then what followed them, unchanged.
+testing::AssertionResult same_lines_then_the_rest(const std::string& before, const std::string& after)
+{
+    Split was = split_at_what_is_not_read(before);
+    if (after.size() != before.size())
+        return testing::AssertionFailure() << "the list is " << after.size() << " bytes, not " << before.size();
+    if (after.substr(after.size() - was.rest.size()) != was.rest)
+        return testing::AssertionFailure() << "what the drill does not read has changed";
+    std::vector<std::string> moved = lines_of(after.substr(0, after.size() - was.rest.size()));
+    if (sorted(moved) != sorted(was.lines))
+        return testing::AssertionFailure() << "the lines are not those of the list";
+    return testing::AssertionSuccess();
+}
+
+TEST_F(Reorder, WhatTheDrillDoesNotReadStaysAfterTheMovedLines)
+{
+    const std::string cases[] = {
+        "1,a,OK\r\n2,b,NO\r\n\x1A"
+        "3,c,NO\r\n",
+        "1,a,OK\r\n2,b,NO\r\n3,c,NO\r\n\r",
+        "1,a,OK\r\n2,b,NO\r\n3,c,NO\r\n\r\r\x1A\x1A",
+        "1,a,OK\r\n2,b,NO\r\n3,c\x1A,NO\r\n4,d,NO\r\n",
+        "1,a,OK\r\n2,b,OK\r\n3,c,NO\r\n4,d,OK\r\n5,e,NO\r\n\x1A\r\n6,f,NO",
+    };
+    for (const std::string& bytes : cases) {
+        SCOPED_TRACE(bytes);
+        for (const std::vector<std::string>& command : {std::vector<std::string>{"focus", "3"},
+                                                        {"shuffle", "3", "--seed", "1"},
+                                                        {"shuffle", "3", "--seed", "2"}}) {
+            put_list(3, bytes);
+            RunResult reordered = tool(command);
+            EXPECT_EQ(reordered.exit_status, 0) << reordered.errors;
+            EXPECT_EQ(reordered.errors, "");
+            EXPECT_TRUE(same_lines_then_the_rest(bytes, list(3)));
+        }
+    }
+    put_list(3, cases[0]);
+    ASSERT_EQ(tool({"focus", "3"}).exit_status, 0);
+    EXPECT_TRUE(same_bytes("2,b,NO\r\n1,a,OK\r\n\x1A"
+                           "3,c,NO\r\n",
+                           list(3)));
+    EXPECT_EQ(names(), std::vector<std::string>{"zelta_list3.txt"});
+}
+
+// Every list the fuzzers keep: focus and shuffle change its order or refuse
+// it, and lose no byte either way.
+TEST_F(Reorder, NoListOfTheCorpusLosesAByte)
+{
+    int moved = 0;
+    for (const fs::directory_entry& input : fs::directory_iterator(fs::path(ZELTA_CORPUS_DIR) / "list_reader")) {
+        std::string bytes = read_file(input.path());
+        SCOPED_TRACE(input.path().filename().string());
+        for (const std::vector<std::string>& command :
+             {std::vector<std::string>{"focus", "4"}, {"shuffle", "4", "--seed", "3"}}) {
+            put_list(4, bytes);
+            RunResult reordered = tool(command);
+            if (reordered.exit_status == 0) {
+                ++moved;
+                EXPECT_TRUE(same_lines_then_the_rest(bytes, list(4)));
+            } else {
+                EXPECT_EQ(reordered.exit_status, 1);
+                EXPECT_TRUE(same_bytes(bytes, list(4)));
+            }
+        }
+    }
+    EXPECT_GT(moved, 0);
 }
 
 TEST_F(Reorder, MoreThanSixtyEntriesMoveAllTheSame)

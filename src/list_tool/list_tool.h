@@ -120,6 +120,10 @@ std::optional<Examination> read_whole_list(ListFile& file, const std::string& pa
 // replaces the list at once; refuses a list with a line it cannot move.
 int reorder_list(int list, const std::function<void(std::vector<ListLine>&)>& arrange);
 
+// Claims list `path` for this run to change (claim_list), or says why not;
+// a list not there yet is no refusal where `may_be_missing`.
+bool claim_for_change(const std::string& path, bool may_be_missing);
+
 // Why list `path` could not be opened for `access`, in a few words.
 std::string why_not_opened(const std::string& path, ListAccess access);
 // "path:line: message" on standard error, in the form editors jump to.

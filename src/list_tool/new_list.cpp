@@ -233,6 +233,8 @@ int new_list(const NewOptions& options)
         return EXIT_REFUSED;
     }
 
+    if (options.force && !claim_for_change(path, true))
+        return EXIT_REFUSED;
     std::string error;
     if (!replace_file(path.c_str(), *list, options.force, error)) {
         complain(path + " not written: " + error);

@@ -23,6 +23,8 @@ std::optional<Finding> unmovable(const Examination& examination)
 int reorder_list(int list, const std::function<void(std::vector<ListLine>&)>& arrange)
 {
     std::string path = list_path(list);
+    if (!claim_for_change(path, false))
+        return EXIT_REFUSED;
     ListFile file;
     if (file_kind(path.c_str()) != FileKind::Regular || !open_list(file, path, ListAccess::ReadOnly)) {
         complain(path + ": " + why_not_opened(path, ListAccess::ReadOnly));

@@ -1,11 +1,15 @@
 // reset N: every status of a list set to "NO" in place, as a test of the
 // whole list answered N would leave it, so that the learner starts afresh.
+#include <algorithm>
+
 #include "list_tool.h"
 #include "wordlist/wordlist.h"
 
 int reset_list(int list)
 {
     std::string path = list_path(list);
+    if (!claim_for_change(path, false))
+        return EXIT_REFUSED;
     ListFile file;
     if (!open_list(file, path, ListAccess::ReadWrite)) {
         complain(path + ": " + why_not_opened(path, ListAccess::ReadWrite));
@@ -17,27 +21,34 @@ int reset_list(int list)
     std::optional<Examination> examination = read_whole_list(file, path, bytes, true);
     if (!examination)
         return EXIT_REFUSED;
+    // The list as reset, written in one go from the first status that
+    // changes to the last: a write that fails leaves none of them reset.
+    std::string reset = bytes;
+    std::size_t first = reset.size();
+    std::size_t end = 0;
     int status = EXIT_DONE;
     for (std::size_t i = 0; i < examination->lines.size(); ++i) {
         const ListLine& line = examination->lines[i];
-        std::size_t line_number = i + 1;
         if (std::string_view(line.entry.status, line.entry.status_size) == NOT_REMEMBERED)
             continue;
-        switch (rewrite_status(file, line.read, NOT_REMEMBERED)) {
-        case Rewrite::Saved:
-            break;
-        case Rewrite::NotThisLine:
-            report_line(path, line_number, "no two-letter status to set, so the line is left as it is");
+        if (line.read.status_offset == NO_STATUS_FIELD) {
+            report_line(path, i + 1, "no two-letter status to set, so the line is left as it is");
             status = EXIT_REFUSED;
-            break;
-        case Rewrite::WriteFailed:
-            report_line(path, line_number, "cannot be written; the lines before it are reset");
-            sync_file(file.fd);  // those lines, at least
-            return EXIT_REFUSED;
+            continue;
         }
+        auto at = static_cast<std::size_t>(line.read.status_offset);
+        reset.replace(at, STATUS_WIDTH, NOT_REMEMBERED);
+        first = std::min(first, at);
+        end = at + STATUS_WIDTH;
+    }
+    if (first >= end)
+        return status;  // nothing to change
+    if (!write_all_at(file.fd, reset.data() + first, end - first, static_cast<std::int64_t>(first))) {
+        complain(path + ": cannot be written, and no status is reset");
+        return EXIT_REFUSED;
     }
     if (!sync_file(file.fd)) {
-        complain(path + ": cannot be flushed to the disk; some statuses may not be reset");
+        complain(path + ": cannot be flushed to the disk, so the statuses reset may yet be lost");
         return EXIT_REFUSED;
     }
     return status;

@@ -1,0 +1,47 @@
+// A list under test, kept from zelta-list: the drill holds a shared lock
+// on the list it tests, and zelta-list changes a list only under an
+// exclusive one (posix_replace.cpp). Built from the calls of posix.cpp.
+#include "platform.h"
+#include "system_calls.h"
+
+namespace {
+
+// How long a test waits for a change under way before it goes on
+// without the lock: a change takes milliseconds, so one that takes this
+// long has stopped.
+constexpr int CHANGE_WAIT_PAUSES = 300;
+
+}  // namespace
+
+std::string& claimed_list()
+{
+    static std::string path;
+    return path;
+}
+
+int hold_for_test(int fd, const char* path, FileAccess access)
+{
+    if (fd < 0 || claimed_list() == path)
+        return fd;
+    for (int pauses = 0;;) {
+        switch (lock_file(fd, false)) {
+        case LockState::NoLocks:
+            return fd;  // as without locks
+        case LockState::Held:
+            if (++pauses > CHANGE_WAIT_PAUSES)
+                return fd;
+            pause_briefly();
+            continue;
+        case LockState::Taken:
+            break;
+        }
+        // A lock stays with the file it was taken on, and a replacement
+        // renames a new file over the name: that one is the list now.
+        if (same_file(fd, path))
+            return fd;
+        close_file(fd);
+        fd = open_existing_file(path, access);
+        if (fd < 0)
+            return fd;
+    }
+}

@@ -98,7 +98,6 @@ const char* outcome(bool ok)
     return ok ? "ok" : "failed";
 }
 
-
 int open_existing_file(const char* path, FileAccess access)
 {
     std::string detail = std::string(" path=") + path;

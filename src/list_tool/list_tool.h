@@ -119,6 +119,9 @@ std::optional<Examination> read_whole_list(ListFile& file, const std::string& pa
 // Puts the lines of list N in the order `arrange` gives them, whole, and
 // replaces the list at once; refuses a list with a line it cannot move.
 int reorder_list(int list, const std::function<void(std::vector<ListLine>&)>& arrange);
+// shuffle's order: the lines in the order that `seed` gives them,
+// whatever their order now.
+void shuffle_lines(std::vector<ListLine>& lines, std::uint64_t seed);
 
 // Claims list `path` for this run to change (claim_list), or says why not;
 // a list not there yet is no refusal where `may_be_missing`.

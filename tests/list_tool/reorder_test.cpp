@@ -1,12 +1,15 @@
 // zelta-list focus and shuffle: the same lines, byte for byte, in another
 // order, or the list left as it is.
 #include <algorithm>
+#include <cmath>
 #include <filesystem>
+#include <map>
 #include <string>
 #include <vector>
 
 #include <gtest/gtest.h>
 
+#include "list_tool/list_tool.h"
 #include "tool_session.h"
 
 namespace {
@@ -238,6 +241,68 @@ TEST_F(Reorder, AListThatIsNotThere)
     fs::create_directory(file(list_name(6)));
     EXPECT_EQ(tool({"shuffle", "6"}).errors, "zelta-list: zelta_list6.txt: not a regular file\n");
     EXPECT_EQ(names(), std::vector<std::string>{"zelta_list6.txt"});
+}
+
+}  // namespace
+
+namespace {
+
+// How often each order of `count` lines comes out of shuffle over `seeds`
+// seeds, each order named by its lines' first letters.
+std::map<std::string, int> orders_drawn(std::size_t count, std::uint64_t seeds)
+{
+    std::vector<std::string> texts;
+    for (std::size_t i = 0; i < count; ++i)
+        texts.push_back(std::string(1, static_cast<char>('a' + i)) + ",w,NO\r\n");
+    std::map<std::string, int> drawn;
+    for (std::uint64_t seed = 0; seed < seeds; ++seed) {
+        std::vector<ListLine> lines;
+        for (const std::string& text : texts)
+            lines.push_back({text});
+        shuffle_lines(lines, seed);
+        std::string order;
+        for (const ListLine& line : lines)
+            order += line.bytes[0];
+        ++drawn[order];
+    }
+    return drawn;
+}
+
+// Within five standard deviations of what `draws` draws of chance `p`
+// give: a fair shuffle stays inside for these seeds, and one that is off
+// by one (never leaving a line in its place) is far out.
+testing::AssertionResult near(int count, double draws, double p)
+{
+    double mean = draws * p;
+    double bound = 5 * std::sqrt(draws * p * (1 - p));
+    if (std::abs(count - mean) <= bound)
+        return testing::AssertionSuccess();
+    return testing::AssertionFailure() << count << " of " << draws << ", where about " << mean << " were due";
+}
+
+TEST(Shuffle, EachOrderOfThreeLinesComesOutAboutAsOften)
+{
+    constexpr int SEEDS = 6000;
+    std::map<std::string, int> drawn = orders_drawn(3, SEEDS);
+    EXPECT_EQ(drawn.size(), 6u);
+    for (const char* order : {"abc", "acb", "bac", "bca", "cab", "cba"}) {
+        SCOPED_TRACE(order);
+        EXPECT_TRUE(near(drawn[order], SEEDS, 1.0 / 6));
+    }
+}
+
+TEST(Shuffle, EachLineOfALongerListComesFirstAboutAsOften)
+{
+    constexpr int SEEDS = 6000;
+    constexpr std::size_t LINES = 12;
+    std::map<char, int> first;
+    for (const auto& [order, count] : orders_drawn(LINES, SEEDS))
+        first[order[0]] += count;
+    for (std::size_t i = 0; i < LINES; ++i) {
+        char line = static_cast<char>('a' + i);
+        SCOPED_TRACE(std::string(1, line));
+        EXPECT_TRUE(near(first[line], SEEDS, 1.0 / LINES));
+    }
 }
 
 }  // namespace

@@ -306,3 +306,38 @@ TEST(Shuffle, EachLineOfALongerListComesFirstAboutAsOften)
 }
 
 }  // namespace
+
+namespace {
+
+class Leftovers : public ToolSession {};
+
+// A run killed between making its new file and renaming it leaves that
+// file; the next run that replaces the same list removes it, and only
+// files of that list's own pattern.
+TEST_F(Leftovers, TheNextReplacementOfAListRemovesItsNewFilesLeftBehind)
+{
+    // mkstemp's six letters and digits here; Windows' 32 hex digits.
+    const std::string random = native_program() ? "Ab3xYz" : "0123456789abcdef0123456789abcdef";
+    const std::string left = "zelta_list1.txt.new-" + random;
+    const std::vector<std::string> kept = {"zelta_list1.txt.new-" + random + "0", "zelta_list1.txt.new-notes",
+                                           "zelta_list2.txt.new-" + random};
+    for (const std::vector<std::string>& command :
+         {std::vector<std::string>{"focus", "1"}, {"shuffle", "1", "--seed", "4"}, {"new", "1", "--force", "words"}}) {
+        SCOPED_TRACE(command[0]);
+        put_list(1, "1,apple,OK\r\n2,bread,NO\r\n3,cake,NO\r\n");
+        put("words", "egg\n");
+        put(left, "1,apple,OK\r\n");
+        for (const std::string& name : kept)
+            put(name, "mine");
+        RunResult replaced = tool(command);
+        EXPECT_EQ(replaced.exit_status, 0) << replaced.errors;
+        std::vector<std::string> expected = kept;
+        expected.push_back("words");
+        expected.push_back("zelta_list1.txt");
+        EXPECT_EQ(names(), sorted(expected));
+        for (const std::string& name : kept)
+            EXPECT_EQ(get(name), "mine");
+    }
+}
+
+}  // namespace

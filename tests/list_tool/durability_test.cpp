@@ -130,14 +130,15 @@ TEST_F(Durability, ResetFlushesItsWritesBeforeItEnds)
     for (const Traced& call : calls) {
         SCOPED_TRACE(call.name + "(" + call.arguments + ") = " + call.result);
         if (call.name.starts_with("open") && call.arguments.find("\"zelta_list1.txt\"") != std::string::npos &&
-            call.arguments.find("O_RDWR") != std::string::npos)
+            call.arguments.find("O_RDWR") != std::string::npos) {
             list_fd = call.result;
-        else if (call.name == "pwrite64" && on(call, list_fd))
+        } else if (call.name == "pwrite64" && on(call, list_fd)) {
             written = true;
-        else if (written && is_flush(call, list_fd))
+        } else if (written && is_flush(call, list_fd)) {
             flushed = true;
-        else if (call.name == "exit_group")
+        } else if (call.name == "exit_group") {
             EXPECT_TRUE(flushed) << "ended before its writes were flushed";
+        }
     }
     EXPECT_TRUE(written);
     EXPECT_TRUE(flushed);

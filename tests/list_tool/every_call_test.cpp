@@ -105,15 +105,17 @@ class EveryToolCall : public ToolSession {
             // check tells its findings on standard output, the others on standard error.
             std::string said = run.result.errors + run.result.output;
             if (run.result.exit_status == 1) {
-                if (told != TOLD.end())
+                if (told != TOLD.end()) {
                     EXPECT_NE(said.find(told->second), std::string::npos);
-                else
+                } else {
                     EXPECT_NE(said, "");
+                }
             } else {
                 EXPECT_FALSE(must_fail(name)) << "status 0 after a failed " << name;
                 // A look at what a name is that fails says only that it is no list.
-                if (name != "lstat")
+                if (name != "lstat") {
                     EXPECT_EQ(run.result.output, clean.result.output);
+                }
             }
             judge(run, after);
         }
@@ -142,8 +144,9 @@ TEST_F(EveryToolCall, AChangedListIsOldOrNewWhole)
             each_call_failing(command.arguments, command.input, [&](const Run& run, const std::string& after) {
                 std::string now = list(1);
                 EXPECT_TRUE(now == OLD_LIST || now == after) << now;
-                if (run.result.exit_status == 0)
+                if (run.result.exit_status == 0) {
                     EXPECT_EQ(now, after);
+                }
             });
         EXPECT_NE(changed, OLD_LIST);
     }
@@ -158,8 +161,9 @@ TEST_F(EveryToolCall, AReportSaysWhatItCouldNotRead)
         SCOPED_TRACE(arguments[0]);
         each_call_failing(arguments, "", [&](const Run& run, const std::string&) {
             EXPECT_EQ(list(1), OLD_LIST);
-            if (run.result.exit_status == 1 && arguments[0] == "export")
+            if (run.result.exit_status == 1 && arguments[0] == "export") {
                 EXPECT_EQ(run.result.output.find("apple"), std::string::npos) << "a list read in part";
+            }
         });
     }
 }

@@ -92,10 +92,12 @@ enum class Claim {
     Missing,  // there is no such file
     Failed,   // it cannot be opened, or is not a regular file
 };
-// Claims list `path` for a change by this process, without waiting: no
-// test of the drill opens it, nor does another run of zelta-list change
-// it, until the process ends. A file system that takes no locks leaves
-// it Taken, as nothing can be told there.
+// Claims list `path` for a change by this process, without waiting: on
+// POSIX an exclusive lock, held until the process ends, so that no test
+// of the drill opens it and no other run of zelta-list changes it; on
+// Windows a look at whether a program (a test) has it open to write, as
+// such a file is not renamed over anyway. A file system that takes no
+// locks leaves it Taken, as nothing can be told there.
 Claim claim_list(const char* path);
 
 // Makes `path` hold exactly `bytes`, at once or not at all: they go to a
@@ -106,6 +108,6 @@ Claim claim_list(const char* path);
 // existing file is left as it is and counts as a failure. False on any
 // failure seen, with `error` saying why and no new file left behind; the
 // new file in place but its folder's entry not flushed is a failure too.
-// Where this process has claimed `path`, the new files that a run killed
-// half way left beside it are removed first.
+// When replacing a list this process has claimed, the new files that a
+// run killed half way left beside it are removed first.
 bool replace_file(const char* path, std::string_view bytes, bool replace, std::string& error);

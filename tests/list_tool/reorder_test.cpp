@@ -215,6 +215,7 @@ TEST_F(Reorder, NoListOfTheCorpusLosesAByte)
                 EXPECT_TRUE(same_lines_then_the_rest(bytes, list(4)));
             } else {
                 EXPECT_EQ(reordered.exit_status, 1);
+                EXPECT_EQ(reordered.errors.find("cannot be read"), std::string::npos) << reordered.errors;
                 EXPECT_TRUE(same_bytes(bytes, list(4)));
             }
         }
@@ -257,8 +258,11 @@ std::map<std::string, int> orders_drawn(std::size_t count, std::uint64_t seeds)
     std::map<std::string, int> drawn;
     for (std::uint64_t seed = 0; seed < seeds; ++seed) {
         std::vector<ListLine> lines;
-        for (const std::string& text : texts)
-            lines.push_back({text});
+        for (const std::string& text : texts) {
+            ListLine line;
+            line.bytes = text;
+            lines.push_back(line);
+        }
         shuffle_lines(lines, seed);
         std::string order;
         for (const ListLine& line : lines)

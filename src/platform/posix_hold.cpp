@@ -10,6 +10,9 @@ namespace {
 // without the lock: a change takes milliseconds, so one that takes this
 // long has stopped.
 constexpr int CHANGE_WAIT_PAUSES = 300;
+// How often the list is opened again after replacements, before the test
+// goes on with the file it has: a list is not replaced that often.
+constexpr int REOPENS_MAX = 8;
 
 }  // namespace
 
@@ -23,7 +26,7 @@ int hold_for_test(int fd, const char* path, FileAccess access)
 {
     if (fd < 0 || claimed_list() == path)
         return fd;
-    for (int pauses = 0;;) {
+    for (int pauses = 0, reopens = 0;;) {
         switch (lock_file(fd, false)) {
         case LockState::NoLocks:
             return fd;  // as without locks
@@ -37,7 +40,7 @@ int hold_for_test(int fd, const char* path, FileAccess access)
         }
         // A lock stays with the file it was taken on, and a replacement
         // renames a new file over the name: that one is the list now.
-        if (same_file(fd, path))
+        if (same_file(fd, path) || ++reopens > REOPENS_MAX)
             return fd;
         close_file(fd);
         fd = open_existing_file(path, access);

@@ -4,6 +4,7 @@
 #include <cmath>
 #include <filesystem>
 #include <map>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -221,6 +222,38 @@ TEST_F(Reorder, NoListOfTheCorpusLosesAByte)
         }
     }
     EXPECT_GT(moved, 0);
+}
+
+// Random lists of lines the drill reads whole, some in LF alone, followed
+// by what it does not read: no byte is lost to either command.
+TEST_F(Reorder, NoRandomListLosesAByte)
+{
+    const std::string rests[] = {"",
+                                 "\x1A",
+                                 "\x1A\r\n",
+                                 "\r",
+                                 "\r\r",
+                                 "\x1A"
+                                 "9,never,NO\r\n\r\n",
+                                 "7,cut\x1A,NO\r\n8,after,OK\r\n"};
+    std::mt19937 random(23);
+    int cases = native_program() ? 60 : 8;
+    for (int c = 0; c < cases; ++c) {
+        std::string bytes;
+        int lines = 1 + static_cast<int>(random() % 12);
+        for (int i = 1; i <= lines; ++i)
+            bytes += std::to_string(i) + ",w" + std::to_string(random() % 100) + (random() % 2 ? ",OK" : ",NO") +
+                     (random() % 5 ? "\r\n" : "\n");
+        bytes += rests[random() % std::size(rests)];
+        SCOPED_TRACE(bytes);
+        for (const std::vector<std::string>& command :
+             {std::vector<std::string>{"focus", "5"}, {"shuffle", "5", "--seed", std::to_string(c)}}) {
+            put_list(5, bytes);
+            RunResult reordered = tool(command);
+            EXPECT_EQ(reordered.exit_status, 0) << reordered.errors;
+            EXPECT_TRUE(same_lines_then_the_rest(bytes, list(5)));
+        }
+    }
 }
 
 TEST_F(Reorder, MoreThanSixtyEntriesMoveAllTheSame)

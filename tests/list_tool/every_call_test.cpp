@@ -191,3 +191,22 @@ TEST_F(EveryToolCall, AListReadInPartIsLeftAsItWas)
 }
 
 }  // namespace
+
+namespace {
+
+class UnreadWords : public ToolSession {};
+
+// new --force over a list, from words that cannot be read to their end:
+// the list stays as it was.
+TEST_F(UnreadWords, LeaveTheListAsItWas)
+{
+    put_list(1, OLD_LIST);
+    std::filesystem::create_directory(file("words"));
+    RunResult refused = tool({"new", "1", "--force", "words"});
+    EXPECT_EQ(refused.exit_status, 1);
+    EXPECT_NE(refused.errors.find("zelta-list: cannot read words"), std::string::npos) << refused.errors;
+    EXPECT_TRUE(same_bytes(OLD_LIST, list(1)));
+    EXPECT_EQ(names(), (std::vector<std::string>{"words", "zelta_list1.txt"}));
+}
+
+}  // namespace

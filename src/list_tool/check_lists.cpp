@@ -39,12 +39,13 @@ bool report_list(const std::string& path, bool named)
         ListFile writable;
         if (!open_list(writable, path, ListAccess::ReadWrite))
             findings.push_back({0, "cannot be written: a test of it cannot save an answer"});
-        if (!(bytes = read_list_bytes(file)))
-            findings.push_back({0, "cannot be read to its end"});
-        else {
-            Examination examination = examine_list(file, *bytes);
-            findings.insert(findings.end(), examination.findings.begin(), examination.findings.end());
-        }
+        std::optional<Examination> examination;
+        if ((bytes = read_list_bytes(file)))
+            examination = examine_list(file, *bytes);
+        if (!examination || !examination->read_to_end)
+            findings.push_back({0, NOT_READ_TO_ITS_END});
+        else
+            findings.insert(findings.end(), examination->findings.begin(), examination->findings.end());
     }
     bool failed = false;
     for (const Finding& finding : findings) {

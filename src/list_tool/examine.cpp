@@ -88,14 +88,10 @@ void check_fields(Report& report, std::size_t n, const std::string& line, const 
 }
 
 // The findings about one line, `raw` as in the file up to its LF, if it
-// has one (`ended`). False when the drill reads nothing after it.
-bool check_line(Report& report, std::size_t n, std::string_view raw, bool ended, const WordEntry& entry,
+// has one (`ended`).
+void check_line(Report& report, std::size_t n, std::string_view raw, bool ended, const WordEntry& entry,
                 const LineRead& read)
 {
-    if (raw.find(END_MARK) != std::string_view::npos) {
-        report.finding(n, "a byte 0x1A: the drill reads nothing from there on");
-        return false;
-    }
     std::string line = without_crs(raw);
     if (line.empty())
         report.finding(n, "an empty line: the drill shows it as an entry with no word, and an answer to it cannot "
@@ -117,7 +113,44 @@ bool check_line(Report& report, std::size_t n, std::string_view raw, bool ended,
         report.note(n, "lines end in LF alone, not CR LF: the drill reads them and saves answers all the same");
         report.noted_lf_alone = true;
     }
-    return true;
+}
+
+// The length read_entry gives a line of the file, `raw` up to its LF:
+// its bytes and its LF but not its CRs, at most LINE_LIMIT.
+std::size_t length_as_read(std::string_view raw, bool ended)
+{
+    std::size_t kept =
+        static_cast<std::size_t>(std::count_if(raw.begin(), raw.end(), [](char c) { return c != '\r'; }));
+    return std::min(kept + (ended ? 1 : 0), LINE_LIMIT);
+}
+
+bool only_crs(std::string_view bytes)
+{
+    return bytes.find_first_not_of('\r') == std::string_view::npos;
+}
+
+// The end of what the drill reads, at line `n`: an end mark in `raw`, or
+// CRs alone with no LF after them. Notes it, and gives where in `raw` the
+// drill stops, or npos where it reads the line whole.
+std::size_t check_end(Report& report, std::size_t n, std::string_view raw, bool ended, std::string_view after)
+{
+    std::size_t mark = raw.find(END_MARK);
+    if (mark != std::string_view::npos) {
+        // Words after it are lost to the drill; nothing but line breaks is only worth a note.
+        std::string_view beyond = after.substr(mark + 1);
+        bool words_after = beyond.find_first_not_of("\r\n\x1A") != std::string_view::npos;
+        std::string message = "an end mark 0x1A: the drill reads nothing after it";
+        if (words_after)
+            report.finding(n, message);
+        else
+            report.note(n, message);
+        return mark;
+    }
+    if (!ended && only_crs(raw)) {
+        report.note(n, "a CR alone at the end, with no LF: the drill reads nothing of it");
+        return 0;
+    }
+    return std::string_view::npos;
 }
 
 }  // namespace
@@ -136,21 +169,36 @@ std::optional<std::string> read_list_bytes(const ListFile& file)
     }
 }
 
-// The drill's reader and the bytes take the same lines, LF to LF.
+// The drill's reader and the bytes take the same lines, LF to LF: each
+// line the reader gives is held to the bytes it came from, so that a read
+// that failed shows as a list not read to its end.
 Examination examine_list(ListFile& file, std::string_view bytes)
 {
     Examination examination;
     Report report{examination};
     WordEntry entry;
     for (std::size_t n = 1; !bytes.empty(); ++n) {
-        std::optional<LineRead> read = read_entry(file, entry, ALL_FIELDS);
-        if (!read)
-            break;
         std::size_t lf = bytes.find('\n');
         bool ended = lf != std::string_view::npos;
         std::size_t size = ended ? lf + 1 : bytes.size();
-        examination.lines.push_back({bytes.substr(0, size), entry.status[0] == NOT_REMEMBERED[0]});
         std::string_view raw = bytes.substr(0, lf);
+        std::size_t stop = check_end(report, n, raw, ended, bytes);
+        if (stop != std::string_view::npos) {
+            examination.rest = bytes;
+            raw = raw.substr(0, stop);
+            if (only_crs(raw))
+                break;  // the reader reads nothing more
+        }
+        std::optional<LineRead> read = read_entry(file, entry, ALL_FIELDS);
+        bool line_ended = ended && stop == std::string_view::npos;
+        if (!read || read->length != length_as_read(raw, line_ended)) {
+            examination.read_to_end = false;
+            break;
+        }
+        examination.lines.push_back({bytes.substr(0, size), entry.status[0] == NOT_REMEMBERED[0], entry, *read});
+        if (stop != std::string_view::npos)
+            break;  // the part before the mark is an entry, and the last
+        ++examination.whole_lines;
         bytes.remove_prefix(size);
         if (!ended)
             examination.unended_line = n;
@@ -160,8 +208,22 @@ Examination examine_list(ListFile& file, std::string_view bytes)
                                                 " entries: P takes every list as " + std::to_string(LIST_ENTRIES_MAX) +
                                                 " words, so its share can pass 100%",
                                             false, true});
-        if (!check_line(report, n, raw, ended, entry, *read))
-            break;
+        check_line(report, n, raw, ended, entry, *read);
+    }
+    return examination;
+}
+
+std::optional<Examination> read_whole_list(ListFile& file, const std::string& path, std::string& bytes, bool to_change)
+{
+    std::optional<std::string> read = read_list_bytes(file);
+    std::optional<Examination> examination;
+    if (read) {
+        bytes = std::move(*read);
+        examination = examine_list(file, bytes);
+    }
+    if (!examination || !examination->read_to_end) {
+        complain(path + ": " + NOT_READ_TO_ITS_END + (to_change ? ", and is left as it is" : ""));
+        return std::nullopt;
     }
     return examination;
 }

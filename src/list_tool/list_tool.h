@@ -94,28 +94,51 @@ struct Finding {
     bool of_list = false;  // of the list as a whole, though found at a line
 };
 
-// A line of a list, as it lies in the file.
+// A line of a list, as it lies in the file, and as the drill reads it.
 struct ListLine {
     std::string_view bytes;     // the line and its line break
     bool unremembered = false;  // its status begins with "N", as U shows it
+    WordEntry entry;            // its fields, as the drill takes them
+    LineRead read;              // where it lies, for writing a status into it
 };
 
 // Each line of a list, and what is found in it.
 struct Examination {
     std::vector<Finding> findings;
     std::vector<ListLine> lines;   // those the drill reads, in order
+    std::size_t whole_lines = 0;   // of them, those that lie before `rest`
     std::size_t unended_line = 0;  // the last line, when it has no LF
+    // What follows the whole lines that the drill reads no line of, from
+    // the start of the line of an end mark 0x1A, or CRs alone at the end;
+    // it goes back after them, byte for byte, whatever their order.
+    std::string_view rest;
+    // False when the drill's reader stopped short of what the bytes hold,
+    // as after a read error: nothing is to be made of what it read.
+    bool read_to_end = true;
 };
 
 // The bytes of the list open in `file`, all of them; nothing on a read error.
 std::optional<std::string> read_list_bytes(const ListFile& file);
 // Judges each line of the list open in `file`, whose bytes are `bytes`,
-// from its first line; `lines` points into `bytes`.
+// from its first line; `lines` and `rest` point into `bytes`.
 Examination examine_list(ListFile& file, std::string_view bytes);
+// What is said of a list that a read failed in: nothing is made of it.
+inline constexpr const char* NOT_READ_TO_ITS_END = "cannot be read to its end";
+// The list open in `file` read whole and examined, or nothing, having said
+// so, when it could not be read to its end; `bytes` holds what `lines` and
+// `rest` point into. A command that would change the list says so too.
+std::optional<Examination> read_whole_list(ListFile& file, const std::string& path, std::string& bytes, bool to_change);
 
 // Puts the lines of list N in the order `arrange` gives them, whole, and
 // replaces the list at once; refuses a list with a line it cannot move.
 int reorder_list(int list, const std::function<void(std::vector<ListLine>&)>& arrange);
+// shuffle's order: the lines in the order that `seed` gives them,
+// whatever their order now.
+void shuffle_lines(std::vector<ListLine>& lines, std::uint64_t seed);
+
+// Claims list `path` for this run to change (claim_list), or says why not;
+// a list not there yet is no refusal where `may_be_missing`.
+bool claim_for_change(const std::string& path, bool may_be_missing);
 
 // In a text of words, a line that begins with a comma, which no word can
 // hold, starts the next list of a range; the rest of it is for the reader.

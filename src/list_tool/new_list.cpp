@@ -385,6 +385,12 @@ int new_list(const NewOptions& options)
         return EXIT_REFUSED;
     }
 
+    // Every list of the range is claimed before any is written, so that a
+    // refusal writes nothing.
+    if (options.force)
+        for (int list = options.lists.first; list <= options.lists.last; ++list)
+            if (!claim_for_change(list_path(list), true))
+                return EXIT_REFUSED;
     // Each list is replaced whole, one after another: a failure leaves
     // those before it new and the rest as they were.
     for (int list = options.lists.first; list <= options.lists.last; ++list) {

@@ -7,11 +7,11 @@ namespace {
 
 // The first line that cannot be moved as it is: one that check finds
 // fault with, or a last line without a line break, which would join the
-// line after it once moved.
+// line after it once moved. What the drill does not read is not moved.
 std::optional<Finding> unmovable(const Examination& examination)
 {
     for (const Finding& finding : examination.findings)
-        if (!finding.note && !finding.of_list)
+        if (!finding.note && !finding.of_list && finding.line <= examination.whole_lines)
             return finding;
     if (examination.unended_line != 0)
         return Finding{examination.unended_line, "the last line has no CR LF, and would join the next one once moved"};
@@ -23,31 +23,34 @@ std::optional<Finding> unmovable(const Examination& examination)
 int reorder_list(int list, const std::function<void(std::vector<ListLine>&)>& arrange)
 {
     std::string path = list_path(list);
+    if (!claim_for_change(path, false))
+        return EXIT_REFUSED;
     ListFile file;
     if (file_kind(path.c_str()) != FileKind::Regular || !open_list(file, path, ListAccess::ReadOnly)) {
         complain(path + ": " + why_not_opened(path, ListAccess::ReadOnly));
         return EXIT_REFUSED;
     }
-    std::optional<std::string> bytes = read_list_bytes(file);
-    if (!bytes) {
-        complain(path + ": cannot be read to its end");
-        return EXIT_REFUSED;
-    }
-    Examination examination = examine_list(file, *bytes);
+    std::string bytes;
+    std::optional<Examination> examination = read_whole_list(file, path, bytes, true);
     close_list(file);
-    if (std::optional<Finding> fault = unmovable(examination)) {
+    if (!examination)
+        return EXIT_REFUSED;
+    if (std::optional<Finding> fault = unmovable(*examination)) {
         report_line(path, fault->line, fault->message);
         complain(path + " is left as it is; 'zelta-list check " + std::to_string(list) + "' says what to mend");
         return EXIT_REFUSED;
     }
 
-    std::vector<ListLine> lines = examination.lines;
+    // The lines before what the drill does not read move; that stays after them.
+    std::vector<ListLine> lines(examination->lines.begin(),
+                                examination->lines.begin() + static_cast<std::ptrdiff_t>(examination->whole_lines));
     arrange(lines);
     std::string reordered;
-    reordered.reserve(bytes->size());
+    reordered.reserve(bytes.size());
     for (const ListLine& line : lines)
         reordered += line.bytes;
-    if (reordered == *bytes)
+    reordered += examination->rest;
+    if (reordered == bytes)
         return EXIT_DONE;  // already in that order: nothing to write
     std::string error;
     if (!replace_file(path.c_str(), reordered, true, error)) {

@@ -1,47 +1,73 @@
 // reset N: every status of a list set to "NO" in place, as a test of the
 // whole list answered N would leave it, so that the learner starts afresh.
+#include <algorithm>
+
 #include "list_tool.h"
 #include "wordlist/wordlist.h"
+
+namespace {
+
+// After lines that had no status to set: how many were set, and what next.
+void tell_what_was_left(const std::string& path, int list, int set, int left)
+{
+    complain(path + ": " + std::to_string(set) + (set == 1 ? " status" : " statuses") + " set to " +
+             std::string(NOT_REMEMBERED) + "; the " + (left == 1 ? "line" : std::to_string(left) + " lines") +
+             " named above " + (left == 1 ? "is" : "are") + " left as " + (left == 1 ? "it is" : "they are") +
+             ", and 'zelta-list check " + std::to_string(list) + "' says what to mend");
+}
+
+}  // namespace
 
 int reset_list(int list)
 {
     std::string path = list_path(list);
+    if (!claim_for_change(path, false))
+        return EXIT_REFUSED;
     ListFile file;
     if (!open_list(file, path, ListAccess::ReadWrite)) {
         complain(path + ": " + why_not_opened(path, ListAccess::ReadWrite));
         return EXIT_REFUSED;
     }
-    int status = EXIT_DONE;
+    // Read and held to the bytes whole before any status is written: a
+    // read that fails half way must not leave half a list reset.
+    std::string bytes;
+    std::optional<Examination> examination = read_whole_list(file, path, bytes, true);
+    if (!examination)
+        return EXIT_REFUSED;
+    // The list as reset, written in one go from the first status that
+    // changes to the last: a write that fails leaves none of them reset.
+    std::string reset = bytes;
+    std::size_t first = reset.size();
+    std::size_t end = 0;
     int set = 0;
     int left = 0;
-    WordEntry entry;
-    std::size_t line_number = 0;
-    while (std::optional<LineRead> line = read_entry(file, entry, ALL_FIELDS)) {
-        ++line_number;
-        if (std::string_view(entry.status, entry.status_size) == NOT_REMEMBERED)
+    for (std::size_t i = 0; i < examination->lines.size(); ++i) {
+        const ListLine& line = examination->lines[i];
+        if (std::string_view(line.entry.status, line.entry.status_size) == NOT_REMEMBERED)
             continue;
-        switch (rewrite_status(file, *line, NOT_REMEMBERED)) {
-        case Rewrite::Saved:
-            ++set;
-            break;
-        case Rewrite::NotThisLine:
-            report_line(path, line_number, "no two-letter status to set, so the line is left as it is");
-            status = EXIT_REFUSED;
+        if (line.read.status_offset == NO_STATUS_FIELD) {
+            report_line(path, i + 1, "no two-letter status to set, so the line is left as it is");
             ++left;
-            break;
-        case Rewrite::WriteFailed:
-            report_line(path, line_number, "cannot be written; the lines before it are reset");
+            continue;
+        }
+        auto at = static_cast<std::size_t>(line.read.status_offset);
+        reset.replace(at, STATUS_WIDTH, NOT_REMEMBERED);
+        first = std::min(first, at);
+        end = at + STATUS_WIDTH;
+        ++set;
+    }
+    if (first < end) {
+        if (!write_all_at(file.fd, reset.data() + first, end - first, static_cast<std::int64_t>(first))) {
+            complain(path + ": cannot be written, and no status is reset");
+            return EXIT_REFUSED;
+        }
+        if (!sync_file(file.fd)) {
+            complain(path + ": cannot be flushed to the disk, so the statuses reset may yet be lost");
             return EXIT_REFUSED;
         }
     }
-    if (!sync_file(file.fd)) {
-        complain(path + ": cannot be flushed to the disk");
-        return EXIT_REFUSED;
-    }
-    if (left > 0)
-        complain(path + ": " + std::to_string(set) + (set == 1 ? " status" : " statuses") + " set to " +
-                 std::string(NOT_REMEMBERED) + "; the " + (left == 1 ? "line" : std::to_string(left) + " lines") +
-                 " named above " + (left == 1 ? "is" : "are") + " left as " + (left == 1 ? "it is" : "they are") +
-                 ", and 'zelta-list check " + std::to_string(list) + "' says what to mend");
-    return status;
+    if (left == 0)
+        return EXIT_DONE;
+    tell_what_was_left(path, list, set, left);
+    return EXIT_REFUSED;
 }

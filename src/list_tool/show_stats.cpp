@@ -58,13 +58,18 @@ int show_stats(ListRange lists)
                 status = EXIT_REFUSED;
             continue;
         }
+        std::string bytes;
+        std::optional<Examination> examination = read_whole_list(file, path, bytes, false);
+        if (!examination) {
+            text += std::string(3, ' ') + std::to_string(list) + "  " + path + ": " + NOT_READ_TO_ITS_END + "\n";
+            status = EXIT_REFUSED;
+            continue;
+        }
         Count count;
-        WordEntry entry;
-        for_each_entry(file, entry, ALL_FIELDS, [&](const EntryView& read) {
+        for (const ListLine& line : examination->lines) {
             ++count.entries;
-            count.remembered += read.status[0] == REMEMBERED[0];
-            return true;
-        });
+            count.remembered += line.entry.status[0] == REMEMBERED[0];
+        }
         text += row(std::to_string(list), count, FIXED_TOTAL, utf8);
         all.entries += count.entries;
         all.remembered += count.remembered;

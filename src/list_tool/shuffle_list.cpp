@@ -23,16 +23,19 @@ std::uint64_t below(std::mt19937_64& random, std::uint64_t bound)
 
 }  // namespace
 
+void shuffle_lines(std::vector<ListLine>& lines, std::uint64_t seed)
+{
+    std::mt19937_64 random(seed);
+    // From the same start whatever the order now, so that a seed gives
+    // one order of the list however often it is shuffled.
+    std::sort(lines.begin(), lines.end(), [](const ListLine& a, const ListLine& b) { return a.bytes < b.bytes; });
+    // Fisher and Yates: each order as likely as any other.
+    for (std::size_t i = lines.size(); i > 1; --i)
+        std::swap(lines[i - 1], lines[below(random, i)]);
+}
+
 int shuffle_list(int list, std::optional<std::uint64_t> seed)
 {
-    std::mt19937_64 random(seed ? *seed : (std::uint64_t{std::random_device{}()} << 32) ^ std::random_device{}());
-    return reorder_list(list, [&](std::vector<ListLine>& lines) {
-        // From the same start whatever the order now, so that a seed gives
-        // one order of the list however often it is shuffled.
-        std::sort(lines.begin(), lines.end(),
-                  [](const ListLine& a, const ListLine& b) { return a.bytes < b.bytes; });
-        // Fisher and Yates: each order as likely as any other.
-        for (std::size_t i = lines.size(); i > 1; --i)
-            std::swap(lines[i - 1], lines[below(random, i)]);
-    });
+    std::uint64_t drawn = seed ? *seed : (std::uint64_t{std::random_device{}()} << 32) ^ std::random_device{}();
+    return reorder_list(list, [&](std::vector<ListLine>& lines) { shuffle_lines(lines, drawn); });
 }

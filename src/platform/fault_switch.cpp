@@ -1,11 +1,12 @@
-// The test build's platform layer, never the shipped program's: every
-// call that can fail goes through here on its way to posix.cpp, whose
-// functions are compiled under the names real_... for it.
+// The test builds' platform layer, never the shipped programs': every
+// call that can fail goes through here (and zelta-list's own through
+// fault_switch_tool.cpp) on its way to posix.cpp, whose functions are
+// compiled under the names real_... for it.
 //
 // ZELTA_FAIL_CALL=N makes the Nth call fail, as the system would with EIO;
 // ZELTA_FAIL_CALL=NAME:K, the Kth call of that name (sync:1, the first flush).
 // ZELTA_FAULT_LOG=FILE gets a line for each call, in order:
-//   N NAME fd=FD [path=P] [offset=O] [size=S] [bytes=HEX] ok|failed|injected
+//   N NAME fd=FD [path=P] [offset=O] [size=S] [bytes=HEX] ok|failed|held|injected
 // which says what the tests need to follow the program: which list each
 // descriptor is, what reached standard output, and which answers reached
 // the lists.
@@ -16,7 +17,9 @@
 #include <string>
 #include <unistd.h>
 
+#include "fault_switch.h"
 #include "platform.h"
+#include "system_calls.h"
 
 int real_open_existing_file(const char* path, FileAccess access);
 std::int64_t real_read_some(int fd, char* buffer, std::size_t size);
@@ -24,6 +27,8 @@ std::int64_t real_read_at(int fd, char* buffer, std::size_t size, std::int64_t o
 bool real_write_all(int fd, const char* bytes, std::size_t size);
 bool real_write_all_at(int fd, const char* bytes, std::size_t size, std::int64_t offset);
 bool real_sync_file(int fd);
+LockState real_lock_file(int fd, bool exclusive);
+bool real_same_file(int fd, const char* path);
 
 namespace {
 
@@ -54,7 +59,19 @@ Switch& the_switch()
     return s;
 }
 
-// Counts the call; true when it is the one to fail.
+std::string hex(const char* bytes, std::size_t size)
+{
+    std::string text;
+    for (std::size_t i = 0; i < size; ++i) {
+        char digits[3];
+        std::snprintf(digits, sizeof digits, "%02X", static_cast<unsigned char>(bytes[i]));
+        text += digits;
+    }
+    return text;
+}
+
+}  // namespace
+
 bool fail_this_call(const char* name)
 {
     Switch& s = the_switch();
@@ -76,23 +93,10 @@ void log_call(const char* name, int fd, const std::string& detail, const char* o
     }
 }
 
-std::string hex(const char* bytes, std::size_t size)
-{
-    std::string text;
-    for (std::size_t i = 0; i < size; ++i) {
-        char digits[3];
-        std::snprintf(digits, sizeof digits, "%02X", static_cast<unsigned char>(bytes[i]));
-        text += digits;
-    }
-    return text;
-}
-
 const char* outcome(bool ok)
 {
     return ok ? "ok" : "failed";
 }
-
-}  // namespace
 
 int open_existing_file(const char* path, FileAccess access)
 {
@@ -168,4 +172,30 @@ bool sync_file(int fd)
     bool ok = real_sync_file(fd);
     log_call("sync", fd, "", outcome(ok));
     return ok;
+}
+
+LockState lock_file(int fd, bool exclusive)
+{
+    std::string detail = exclusive ? " kind=exclusive" : " kind=shared";
+    if (fail_this_call("lock")) {
+        log_call("lock", fd, detail, "injected");
+        errno = ENOLCK;
+        return LockState::NoLocks;
+    }
+    LockState state = real_lock_file(fd, exclusive);
+    log_call("lock", fd, detail, state == LockState::Taken ? "ok" : state == LockState::Held ? "held" : "failed");
+    return state;
+}
+
+bool same_file(int fd, const char* path)
+{
+    std::string detail = std::string(" path=") + path;
+    if (fail_this_call("same_file")) {
+        log_call("same_file", fd, detail, "injected");
+        errno = EIO;
+        return false;
+    }
+    bool same = real_same_file(fd, path);
+    log_call("same_file", fd, detail, outcome(same));
+    return same;
 }

@@ -34,6 +34,16 @@ bool write_all_at(int fd, const char* bytes, std::size_t size, std::int64_t offs
 // Whatever has been written to `fd` is on the disk when this gives true.
 bool sync_file(int fd);
 
+// Keeps the list that `fd` has open for a test from being replaced or
+// reset by zelta-list while it stays open: on POSIX a shared advisory lock
+// on it, on Windows a share mode that lets no other program write it. A
+// change under way is waited for a moment, and if it put a new file in the
+// list's place, that file is opened instead. Gives the descriptor to use
+// from then on: `fd` itself, another, or -1 (having closed `fd`) where the
+// list is no longer there. Where the file system takes no locks, `fd` as
+// it is.
+int hold_for_test(int fd, const char* path, FileAccess access);
+
 // If `fd` (standard input, output or error) was left closed by whoever
 // started the program, opens the null device on it and says so: left
 // closed, the next file opened would take its number, and the console
@@ -75,13 +85,31 @@ enum class FileKind { Missing, Regular, Other };
 // What `path` itself names: a link is Other, whatever it points to.
 FileKind file_kind(const char* path);
 
+enum class Claim {
+    Taken,    // this process may change the list
+    Tested,   // a test of the drill has it open
+    Busy,     // another run of zelta-list is changing it
+    Missing,  // there is no such file
+    Failed,   // it cannot be opened, or is not a regular file
+};
+// Claims list `path` for a change by this process, without waiting: on
+// POSIX an exclusive lock, held until the process ends, so that no test
+// of the drill opens it and no other run of zelta-list changes it; on
+// Windows a look at whether a program (a test) has it open to write, as
+// such a file is not renamed over anyway. A file system that takes no
+// locks leaves it Taken, as nothing can be told there.
+Claim claim_list(const char* path);
+
 // Makes `path` hold exactly `bytes`, at once or not at all: they go to a
 // new file beside it, made exclusively under a name nobody can guess, with
 // the old file's permissions (or a new file's usual ones), flushed to the
 // disk and renamed over it. Any failure, of a write or a kill or the power,
 // leaves the old file or the new one, never a mix. Without `replace` an
 // existing file is left as it is and counts as a failure. False on any
-// failure seen, with `error` saying why and no new file left behind.
+// failure seen, with `error` saying why and no new file left behind; the
+// new file in place but its folder's entry not flushed is a failure too.
+// When replacing a list this process has claimed, the new files that a
+// run killed half way left beside it are removed first.
 bool replace_file(const char* path, std::string_view bytes, bool replace, std::string& error);
 
 // What zelta-list's drill command asks of the system (posix_view.cpp and

@@ -2,9 +2,13 @@
 #include "platform.h"
 
 #include <cerrno>
+#include <ctime>
 #include <fcntl.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
+
+#include "system_calls.h"
 
 int open_existing_file(const char* path, FileAccess access)
 {
@@ -103,6 +107,33 @@ bool sync_file(int fd)
 #endif
     } while (result != 0 && errno == EINTR);
     return result == 0;
+}
+
+// flock rather than fcntl's locks, which any close of the file by the
+// process drops, and which some systems keep per process rather than per
+// open file.
+LockState lock_file(int fd, bool exclusive)
+{
+    int result;
+    do {
+        result = ::flock(fd, (exclusive ? LOCK_EX : LOCK_SH) | LOCK_NB);
+    } while (result != 0 && errno == EINTR);
+    if (result == 0)
+        return LockState::Taken;
+    return errno == EWOULDBLOCK ? LockState::Held : LockState::NoLocks;
+}
+
+bool same_file(int fd, const char* path)
+{
+    struct stat open_file, named;
+    return ::fstat(fd, &open_file) == 0 && ::stat(path, &named) == 0 && open_file.st_dev == named.st_dev &&
+           open_file.st_ino == named.st_ino;
+}
+
+void pause_briefly()
+{
+    struct timespec pause = {0, 10 * 1000 * 1000};
+    ::nanosleep(&pause, nullptr);
 }
 
 // A terminal shows what its own settings say; nothing to change here.

@@ -1,16 +1,20 @@
 // What zelta-list asks of a POSIX system: iconv from the C library for
-// the text, and rename(2) for replacing a list whole.
+// the text, and the calls that replacing a list whole is made of
+// (posix_replace.cpp puts them together).
 #include "platform.h"
 
 #include <cerrno>
 #include <clocale>
 #include <cstdlib>
 #include <cstring>
+#include <dirent.h>
 #include <fcntl.h>
 #include <iconv.h>
 #include <langinfo.h>
 #include <sys/stat.h>
 #include <unistd.h>
+
+#include "system_calls.h"
 
 static const char* iconv_name(Encoding encoding)
 {
@@ -59,88 +63,63 @@ FileKind file_kind(const char* path)
     return S_ISREG(info.st_mode) ? FileKind::Regular : FileKind::Other;
 }
 
-// The folder that holds `path`, which the new name must be made in for
-// rename(2) to be one step.
-static std::string folder_of(const std::string& path)
+int make_unique_file(std::string& name)
 {
-    std::size_t slash = path.rfind('/');
-    if (slash == std::string::npos)
-        return ".";
-    return slash == 0 ? "/" : path.substr(0, slash);
+    return ::mkostemp(name.data(), O_CLOEXEC);
 }
 
-// The permissions of `path`, or those a new file gets under the umask.
-static mode_t permissions_for(const char* path)
+int permissions_for(const char* path)
 {
     struct stat info;
     if (::stat(path, &info) == 0)
-        return info.st_mode & 07777;
+        return static_cast<int>(info.st_mode & 07777);
+    if (errno != ENOENT)
+        return -1;
     mode_t mask = ::umask(0);
     ::umask(mask);
-    return 0666 & ~mask;
+    return static_cast<int>(0666 & ~mask);
 }
 
-static bool write_whole(int fd, std::string_view bytes)
+bool set_permissions(int fd, int mode)
 {
-    return write_all(fd, bytes.data(), bytes.size());
+    return ::fchmod(fd, static_cast<mode_t>(mode)) == 0;
 }
 
-// The new name takes `path`'s place. Without `replace`, link(2) puts it
-// there only if nothing is there yet, which rename(2) cannot promise; a
-// file system without links (FAT) falls back to a rename after a look.
-static bool publish(const char* temp, const char* path, bool replace)
+bool close_written(int fd)
 {
-    if (replace)
-        return ::rename(temp, path) == 0;
-    if (::link(temp, path) == 0) {
-        ::unlink(temp);
-        return true;
-    }
-    if (errno == EEXIST || file_kind(path) != FileKind::Missing) {
-        errno = EEXIST;
-        return false;
-    }
-    return ::rename(temp, path) == 0;
+    // Not retried on EINTR: the descriptor is gone whatever close says.
+    return ::close(fd) == 0;
 }
 
-bool replace_file(const char* path, std::string_view bytes, bool replace, std::string& error)
+bool rename_file(const char* from, const char* to)
 {
-    std::string folder = folder_of(path);
-    std::string temp = std::string(path) + ".new-XXXXXX";
-    // mkstemp: created exclusively, under a name drawn at random.
-    int fd = ::mkostemp(temp.data(), O_CLOEXEC);
-    if (fd < 0) {
-        error = std::string("cannot make a new file beside it: ") + std::strerror(errno);
-        return false;
+    return ::rename(from, to) == 0;
+}
+
+bool link_file(const char* from, const char* to)
+{
+    return ::link(from, to) == 0;
+}
+
+bool remove_file(const char* path)
+{
+    return ::unlink(path) == 0;
+}
+
+int open_folder(const char* path)
+{
+    return ::open(path, O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+}
+
+std::vector<std::string> names_in_folder(const char* folder)
+{
+    std::vector<std::string> names;
+    if (DIR* dir = ::opendir(folder)) {
+        while (const struct dirent* entry = ::readdir(dir))
+            names.push_back(entry->d_name);
+        ::closedir(dir);
     }
-    const char* step = nullptr;
-    if (::fchmod(fd, permissions_for(path)) != 0)
-        step = "cannot set its permissions";
-    else if (!write_whole(fd, bytes))
-        step = "cannot write it";
-    else if (!sync_file(fd))
-        step = "cannot flush it to the disk";
-    int saved = errno;
-    if (::close(fd) != 0 && step == nullptr) {
-        step = "cannot write it";
-        saved = errno;
-    }
-    if (step == nullptr && !publish(temp.c_str(), path, replace)) {
-        step = "cannot put it in place";
-        saved = errno;
-    }
-    if (step != nullptr) {
-        ::unlink(temp.c_str());
-        error = std::string(step) + ": " + std::strerror(saved);
-        return false;
-    }
-    // The rename itself reaches the disk with the folder's entry.
-    int folder_fd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (folder_fd >= 0) {
-        sync_file(folder_fd);
-        ::close(folder_fd);
-    }
-    return true;
+    return names;
 }
 
 void read_input_as_bytes() {}

@@ -12,6 +12,7 @@
 #include <cstdio>
 #include <fcntl.h>
 #include <io.h>
+#include <share.h>
 #include <sys/stat.h>
 #include <windows.h>
 
@@ -27,6 +28,22 @@ int open_existing_file(const char* path, FileAccess access)
         return -1;
     }
     return fd;
+}
+
+// The list opened again with a share mode that lets no other program
+// write it, nor replace it, while the test has it open. Where that cannot
+// be (another program has it open to write), the test goes on as it would
+// without.
+int hold_for_test(int fd, const char* path, FileAccess access)
+{
+    if (fd < 0)
+        return fd;
+    ::_close(fd);
+    int flags = (access == FileAccess::ReadWrite ? _O_RDWR : _O_RDONLY) | _O_BINARY | _O_NOINHERIT;
+    int held = -1;
+    if (::_sopen_s(&held, path, flags, _SH_DENYWR, 0) == 0)
+        return held;
+    return open_existing_file(path, access);
 }
 
 void close_file(int fd)

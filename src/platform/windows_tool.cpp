@@ -117,10 +117,14 @@ static std::string last_error_text(DWORD code)
     return size > 0 ? text : "error " + std::to_string(code);
 }
 
+// The new file beside a list: its name and, after it, random hex digits.
+constexpr const char* NEW_FILE_SUFFIX = ".new-";
+constexpr std::size_t NEW_FILE_RANDOM = 32;  // four random 32-bit numbers
+
 // A name beside `path` that nobody can guess: random bytes from the system.
 static bool random_name(const char* path, std::string& name)
 {
-    name = std::string(path) + ".new-";
+    name = std::string(path) + NEW_FILE_SUFFIX;
     for (int i = 0; i < 4; ++i) {
         unsigned int value;
         if (::rand_s(&value) != 0)
@@ -132,8 +136,48 @@ static bool random_name(const char* path, std::string& name)
     return true;
 }
 
+// Windows keeps a list under test itself: the test's share mode lets no
+// other program write it, and a file open without FILE_SHARE_DELETE is
+// not renamed over. A look with the same share mode tells a test (or any
+// program writing the list) from none before anything is written.
+Claim claim_list(const char* path)
+{
+    FileKind kind = file_kind(path);
+    if (kind != FileKind::Regular)
+        return kind == FileKind::Missing ? Claim::Missing : Claim::Failed;
+    int fd = -1;
+    if (::_sopen_s(&fd, path, _O_RDONLY | _O_BINARY | _O_NOINHERIT, _SH_DENYWR, 0) == 0) {
+        ::_close(fd);
+        return Claim::Taken;
+    }
+    return errno == EACCES ? Claim::Tested : Claim::Failed;
+}
+
+// The new files of `path` that a run killed before its rename left.
+static void remove_leftovers(const char* path)
+{
+    std::string pattern = std::string(path) + NEW_FILE_SUFFIX + "*";
+    std::string folder(path);
+    std::size_t slash = folder.find_last_of("/\\");
+    folder = slash == std::string::npos ? "" : folder.substr(0, slash + 1);
+    std::size_t prefix = std::strlen(path) - folder.size() + std::strlen(NEW_FILE_SUFFIX);
+    WIN32_FIND_DATAA found;
+    HANDLE search = ::FindFirstFileA(pattern.c_str(), &found);
+    if (search == INVALID_HANDLE_VALUE)
+        return;
+    do {
+        std::string name = found.cFileName;
+        if (name.size() == prefix + NEW_FILE_RANDOM &&
+            name.find_first_not_of("0123456789abcdef", prefix) == std::string::npos)
+            ::DeleteFileA((folder + name).c_str());
+    } while (::FindNextFileA(search, &found));
+    ::FindClose(search);
+}
+
 bool replace_file(const char* path, std::string_view bytes, bool replace, std::string& error)
 {
+    if (replace)
+        remove_leftovers(path);
     std::string temp;
     int fd = -1;
     if (random_name(path, temp))

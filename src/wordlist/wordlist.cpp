@@ -161,6 +161,9 @@ bool open_list(ListFile& file, const std::string& path, ListAccess access)
     close_list(file);
     file.fd =
         open_existing_file(path.c_str(), access == ListAccess::ReadWrite ? FileAccess::ReadWrite : FileAccess::Read);
+    // A list open to be written is one under test: zelta-list must not replace it meanwhile.
+    if (access == ListAccess::ReadWrite)
+        file.fd = hold_for_test(file.fd, path.c_str(), FileAccess::ReadWrite);
     file.stopped = file.fd < 0;
     return file.fd >= 0;
 }

@@ -89,7 +89,7 @@ TEST_F(CheckLists, EveryKindOfFindingAtItsLine)
     std::size_t mark = std::size(LINES) + 1;
     bytes += "16,a\x1A"
              "b,NO\r\n17,never,read\r\n";
-    expected += findings_at("zelta_list1.txt", mark, "a byte 0x1A: the drill reads nothing from there on\n");
+    expected += findings_at("zelta_list1.txt", mark, "an end mark 0x1A: the drill reads nothing after it\n");
     put_list(1, bytes);
 
     std::string sixty_one;
@@ -104,6 +104,35 @@ TEST_F(CheckLists, EveryKindOfFindingAtItsLine)
     EXPECT_EQ(checked.errors, "");
     EXPECT_TRUE(same_bytes(expected, checked.output));
     EXPECT_EQ(list(1), bytes);
+}
+
+TEST_F(CheckLists, WhatTheDrillDoesNotReadIsNamed)
+{
+    struct Case {
+        std::string bytes;
+        std::string findings;
+        int exit_status;
+    } cases[] = {
+        {"1,a,OK\r\n2,b,NO\r\n\x1A"
+         "3,c,NO\r\n",
+         "zelta_list3.txt:3: an end mark 0x1A: the drill reads nothing after it\n", 1},
+        {"1,a,OK\r\n2,b,NO\x1A\r\n"
+         "3,c,NO\r\n",
+         "zelta_list3.txt:2: an end mark 0x1A: the drill reads nothing after it\n", 1},
+        // As editors once ended a text: nothing is lost.
+        {"1,a,OK\r\n2,b,NO\r\n\x1A", "zelta_list3.txt:3: note: an end mark 0x1A: the drill reads nothing after it\n",
+         0},
+        {"1,a,OK\r\n2,b,NO\r\n\r",
+         "zelta_list3.txt:3: note: a CR alone at the end, with no LF: the drill reads nothing of it\n", 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.bytes);
+        put_list(3, c.bytes);
+        RunResult checked = tool({"check", "3"});
+        EXPECT_EQ(checked.exit_status, c.exit_status);
+        EXPECT_EQ(checked.output, c.findings);
+        EXPECT_EQ(list(3), c.bytes);
+    }
 }
 
 TEST_F(CheckLists, CheckAndTheDrillAgreeOnWhatCanBeSaved)

@@ -1,12 +1,16 @@
 // zelta-list focus and shuffle: the same lines, byte for byte, in another
 // order, or the list left as it is.
 #include <algorithm>
+#include <cmath>
 #include <filesystem>
+#include <map>
+#include <random>
 #include <string>
 #include <vector>
 
 #include <gtest/gtest.h>
 
+#include "list_tool/list_tool.h"
 #include "tool_session.h"
 
 namespace {
@@ -103,7 +107,6 @@ TEST_F(Reorder, ALineThatCannotBeMovedLeavesTheListAsItIs)
     } cases[] = {
         {"1,a,NO\r\n2,b,OK", "zelta_list3.txt:2: the last line has no CR LF, and would join the next one once moved"},
         {"1,a,NO\r\n2,b,OK\r", "zelta_list3.txt:2: the last line has no CR LF, and would join the next one once moved"},
-        {"1,a,NO\r\n2,b\x1A,OK\r\n3,c,NO\r\n", "zelta_list3.txt:2: a byte 0x1A: the drill reads nothing from there on"},
         {"1,a,NO\r\n2,b\r\n3,c,NO\r\n",
          "zelta_list3.txt:2: a missing field: the drill reads number \"2\", word \"b\" and no status, so an answer to "
          "this word cannot be saved"},
@@ -121,6 +124,134 @@ TEST_F(Reorder, ALineThatCannotBeMovedLeavesTheListAsItIs)
                                           "\nzelta-list: zelta_list3.txt is left as it is; 'zelta-list check 3' "
                                           "says what to mend\n");
             EXPECT_EQ(list(3), c.bytes);
+        }
+    }
+}
+
+// What the drill reads as whole lines, and what follows them: from the
+// line of the first end mark, or a last line of CRs alone. Worked out here
+// from the bytes alone, apart from the program's reader.
+struct Split {
+    std::vector<std::string> lines;
+    std::string rest;
+};
+
+Split split_at_what_is_not_read(const std::string& bytes)
+{
+    Split split;
+    for (std::size_t at = 0; at < bytes.size();) {
+        std::size_t lf = bytes.find('\n', at);
+        std::size_t end = lf == std::string::npos ? bytes.size() : lf + 1;
+        std::string line = bytes.substr(at, end - at);
+        bool crs_alone = lf == std::string::npos && line.find_first_not_of('\r') == std::string::npos;
+        if (line.find('\x1A') != std::string::npos || crs_alone) {
+            split.rest = bytes.substr(at);
+            break;
+        }
+        split.lines.push_back(line);
+        at = end;
+    }
+    return split;
+}
+
+// After focus or shuffle: the list as it was, or its lines in another
+// order and then what followed them, unchanged.
+testing::AssertionResult same_lines_then_the_rest(const std::string& before, const std::string& after)
+{
+    Split was = split_at_what_is_not_read(before);
+    if (after.size() != before.size())
+        return testing::AssertionFailure() << "the list is " << after.size() << " bytes, not " << before.size();
+    if (after.substr(after.size() - was.rest.size()) != was.rest)
+        return testing::AssertionFailure() << "what the drill does not read has changed";
+    std::vector<std::string> moved = lines_of(after.substr(0, after.size() - was.rest.size()));
+    if (sorted(moved) != sorted(was.lines))
+        return testing::AssertionFailure() << "the lines are not those of the list";
+    return testing::AssertionSuccess();
+}
+
+TEST_F(Reorder, WhatTheDrillDoesNotReadStaysAfterTheMovedLines)
+{
+    const std::string cases[] = {
+        "1,a,OK\r\n2,b,NO\r\n\x1A"
+        "3,c,NO\r\n",
+        "1,a,OK\r\n2,b,NO\r\n3,c,NO\r\n\r",
+        "1,a,OK\r\n2,b,NO\r\n3,c,NO\r\n\r\r\x1A\x1A",
+        "1,a,OK\r\n2,b,NO\r\n3,c\x1A,NO\r\n4,d,NO\r\n",
+        "1,a,OK\r\n2,b,OK\r\n3,c,NO\r\n4,d,OK\r\n5,e,NO\r\n\x1A\r\n6,f,NO",
+    };
+    for (const std::string& bytes : cases) {
+        SCOPED_TRACE(bytes);
+        for (const std::vector<std::string>& command : {std::vector<std::string>{"focus", "3"},
+                                                        {"shuffle", "3", "--seed", "1"},
+                                                        {"shuffle", "3", "--seed", "2"}}) {
+            put_list(3, bytes);
+            RunResult reordered = tool(command);
+            EXPECT_EQ(reordered.exit_status, 0) << reordered.errors;
+            EXPECT_EQ(reordered.errors, "");
+            EXPECT_TRUE(same_lines_then_the_rest(bytes, list(3)));
+        }
+    }
+    put_list(3, cases[0]);
+    ASSERT_EQ(tool({"focus", "3"}).exit_status, 0);
+    EXPECT_TRUE(same_bytes("2,b,NO\r\n1,a,OK\r\n\x1A"
+                           "3,c,NO\r\n",
+                           list(3)));
+    EXPECT_EQ(names(), std::vector<std::string>{"zelta_list3.txt"});
+}
+
+// Every list the fuzzers keep: focus and shuffle change its order or refuse
+// it, and lose no byte either way.
+TEST_F(Reorder, NoListOfTheCorpusLosesAByte)
+{
+    int moved = 0;
+    for (const fs::directory_entry& input : fs::directory_iterator(fs::path(ZELTA_CORPUS_DIR) / "list_reader")) {
+        std::string bytes = read_file(input.path());
+        SCOPED_TRACE(input.path().filename().string());
+        for (const std::vector<std::string>& command :
+             {std::vector<std::string>{"focus", "4"}, {"shuffle", "4", "--seed", "3"}}) {
+            put_list(4, bytes);
+            RunResult reordered = tool(command);
+            if (reordered.exit_status == 0) {
+                ++moved;
+                EXPECT_TRUE(same_lines_then_the_rest(bytes, list(4)));
+            } else {
+                EXPECT_EQ(reordered.exit_status, 1);
+                EXPECT_EQ(reordered.errors.find("cannot be read"), std::string::npos) << reordered.errors;
+                EXPECT_TRUE(same_bytes(bytes, list(4)));
+            }
+        }
+    }
+    EXPECT_GT(moved, 0);
+}
+
+// Random lists of lines the drill reads whole, some in LF alone, followed
+// by what it does not read: no byte is lost to either command.
+TEST_F(Reorder, NoRandomListLosesAByte)
+{
+    const std::string rests[] = {"",
+                                 "\x1A",
+                                 "\x1A\r\n",
+                                 "\r",
+                                 "\r\r",
+                                 "\x1A"
+                                 "9,never,NO\r\n\r\n",
+                                 "7,cut\x1A,NO\r\n8,after,OK\r\n"};
+    std::mt19937 random(23);
+    int cases = native_program() ? 60 : 8;
+    for (int c = 0; c < cases; ++c) {
+        std::string bytes;
+        int lines = 1 + static_cast<int>(random() % 12);
+        for (int i = 1; i <= lines; ++i)
+            bytes += std::to_string(i) + ",w" + std::to_string(random() % 100) + (random() % 2 ? ",OK" : ",NO") +
+                     (random() % 5 ? "\r\n" : "\n");
+        bytes += rests[random() % std::size(rests)];
+        SCOPED_TRACE(bytes);
+        for (const std::vector<std::string>& command :
+             {std::vector<std::string>{"focus", "5"}, {"shuffle", "5", "--seed", std::to_string(c)}}) {
+            put_list(5, bytes);
+            RunResult reordered = tool(command);
+            EXPECT_EQ(reordered.exit_status, 0) << reordered.errors;
+            EXPECT_TRUE(same_lines_then_the_rest(bytes, list(5)));
         }
     }
 }
@@ -144,6 +275,106 @@ TEST_F(Reorder, AListThatIsNotThere)
     fs::create_directory(file(list_name(6)));
     EXPECT_EQ(tool({"shuffle", "6"}).errors, "zelta-list: zelta_list6.txt: not a regular file\n");
     EXPECT_EQ(names(), std::vector<std::string>{"zelta_list6.txt"});
+}
+
+}  // namespace
+
+namespace {
+
+// How often each order of `count` lines comes out of shuffle over `seeds`
+// seeds, each order named by its lines' first letters.
+std::map<std::string, int> orders_drawn(std::size_t count, std::uint64_t seeds)
+{
+    std::vector<std::string> texts;
+    for (std::size_t i = 0; i < count; ++i)
+        texts.push_back(std::string(1, static_cast<char>('a' + i)) + ",w,NO\r\n");
+    std::map<std::string, int> drawn;
+    for (std::uint64_t seed = 0; seed < seeds; ++seed) {
+        std::vector<ListLine> lines;
+        for (const std::string& text : texts) {
+            ListLine line;
+            line.bytes = text;
+            lines.push_back(line);
+        }
+        shuffle_lines(lines, seed);
+        std::string order;
+        for (const ListLine& line : lines)
+            order += line.bytes[0];
+        ++drawn[order];
+    }
+    return drawn;
+}
+
+// Within five standard deviations of what `draws` draws of chance `p`
+// give: a fair shuffle stays inside for these seeds, and one that is off
+// by one (never leaving a line in its place) is far out.
+testing::AssertionResult near(int count, double draws, double p)
+{
+    double mean = draws * p;
+    double bound = 5 * std::sqrt(draws * p * (1 - p));
+    if (std::abs(count - mean) <= bound)
+        return testing::AssertionSuccess();
+    return testing::AssertionFailure() << count << " of " << draws << ", where about " << mean << " were due";
+}
+
+TEST(Shuffle, EachOrderOfThreeLinesComesOutAboutAsOften)
+{
+    constexpr int SEEDS = 6000;
+    std::map<std::string, int> drawn = orders_drawn(3, SEEDS);
+    EXPECT_EQ(drawn.size(), 6u);
+    for (const char* order : {"abc", "acb", "bac", "bca", "cab", "cba"}) {
+        SCOPED_TRACE(order);
+        EXPECT_TRUE(near(drawn[order], SEEDS, 1.0 / 6));
+    }
+}
+
+TEST(Shuffle, EachLineOfALongerListComesFirstAboutAsOften)
+{
+    constexpr int SEEDS = 6000;
+    constexpr std::size_t LINES = 12;
+    std::map<char, int> first;
+    for (const auto& [order, count] : orders_drawn(LINES, SEEDS))
+        first[order[0]] += count;
+    for (std::size_t i = 0; i < LINES; ++i) {
+        char line = static_cast<char>('a' + i);
+        SCOPED_TRACE(std::string(1, line));
+        EXPECT_TRUE(near(first[line], SEEDS, 1.0 / LINES));
+    }
+}
+
+}  // namespace
+
+namespace {
+
+class Leftovers : public ToolSession {};
+
+// A run killed between making its new file and renaming it leaves that
+// file; the next run that replaces the same list removes it, and only
+// files of that list's own pattern.
+TEST_F(Leftovers, TheNextReplacementOfAListRemovesItsNewFilesLeftBehind)
+{
+    // mkstemp's six letters and digits here; Windows' 32 hex digits.
+    const std::string random = native_program() ? "Ab3xYz" : "0123456789abcdef0123456789abcdef";
+    const std::string left = "zelta_list1.txt.new-" + random;
+    const std::vector<std::string> kept = {"zelta_list1.txt.new-" + random + "0", "zelta_list1.txt.new-notes",
+                                           "zelta_list2.txt.new-" + random};
+    for (const std::vector<std::string>& command :
+         {std::vector<std::string>{"focus", "1"}, {"shuffle", "1", "--seed", "4"}, {"new", "1", "--force", "words"}}) {
+        SCOPED_TRACE(command[0]);
+        put_list(1, "1,apple,OK\r\n2,bread,NO\r\n3,cake,NO\r\n");
+        put("words", "egg\n");
+        put(left, "1,apple,OK\r\n");
+        for (const std::string& name : kept)
+            put(name, "mine");
+        RunResult replaced = tool(command);
+        EXPECT_EQ(replaced.exit_status, 0) << replaced.errors;
+        std::vector<std::string> expected = kept;
+        expected.push_back("words");
+        expected.push_back("zelta_list1.txt");
+        EXPECT_EQ(names(), sorted(expected));
+        for (const std::string& name : kept)
+            EXPECT_EQ(get(name), "mine");
+    }
 }
 
 }  // namespace

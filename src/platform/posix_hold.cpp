@@ -1,0 +1,69 @@
+// A list under test, kept from zelta-list: the drill holds a shared lock
+// on the list it tests, and zelta-list changes a list only under an
+// exclusive one (posix_replace.cpp). Built from the calls of posix.cpp.
+#include "platform.h"
+#include "system_calls.h"
+
+namespace {
+
+// How long a test waits for a change under way before it goes on
+// without the lock: a change takes milliseconds, so one that takes this
+// long has stopped.
+constexpr int CHANGE_WAIT_PAUSES = 300;
+// How often the list is opened again after replacements, before the test
+// goes on with the file it has: a list is not replaced that often.
+constexpr int REOPENS_MAX = 8;
+
+}  // namespace
+
+namespace {
+
+// Held to the end of the process, as the claims are: a range of lists
+// holds several.
+std::vector<std::string>& claimed_lists()
+{
+    static std::vector<std::string> paths;
+    return paths;
+}
+
+}  // namespace
+
+void add_claimed_list(const char* path)
+{
+    claimed_lists().emplace_back(path);
+}
+
+bool is_claimed_list(const char* path)
+{
+    for (const std::string& claimed : claimed_lists())
+        if (claimed == path)
+            return true;
+    return false;
+}
+
+int hold_for_test(int fd, const char* path, FileAccess access)
+{
+    if (fd < 0 || is_claimed_list(path))
+        return fd;
+    for (int pauses = 0, reopens = 0;;) {
+        switch (lock_file(fd, false)) {
+        case LockState::NoLocks:
+            return fd;  // as without locks
+        case LockState::Held:
+            if (++pauses > CHANGE_WAIT_PAUSES)
+                return fd;
+            pause_briefly();
+            continue;
+        case LockState::Taken:
+            break;
+        }
+        // A lock stays with the file it was taken on, and a replacement
+        // renames a new file over the name: that one is the list now.
+        if (same_file(fd, path) || ++reopens > REOPENS_MAX)
+            return fd;
+        close_file(fd);
+        fd = open_existing_file(path, access);
+        if (fd < 0)
+            return fd;
+    }
+}

@@ -1,0 +1,212 @@
+// Each command of zelta-list run once for every call it makes to the
+// system, that call failing (the fault switch of zelta_list_faulty): a
+// list it changes holds its old bytes or its new ones, whole, nothing is
+// left beside it, and a failure is told and ends with status 1; a command
+// that reports on a list says when it could not read it.
+#include <cstdio>
+#include <filesystem>
+#include <map>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "tool_session.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+struct Call {
+    std::string name;
+    std::string outcome;  // ok, failed, held or injected
+};
+
+std::vector<Call> read_log(const fs::path& path)
+{
+    std::vector<Call> calls;
+    std::istringstream lines(fs::exists(path) ? read_file(path) : "");
+    for (std::string line; std::getline(lines, line);) {
+        std::istringstream words(line);
+        long long number = 0;
+        Call call;
+        words >> number >> call.name;
+        for (std::string word; words >> word;)
+            if (word.find('=') == std::string::npos)
+                call.outcome = word;
+        calls.push_back(call);
+    }
+    return calls;
+}
+
+// What the learner is told when each kind of call fails.
+const std::map<std::string, std::string> TOLD = {
+    {"read_at", "cannot be read to its end"},
+    {"create", "cannot make a new file beside it"},
+    {"stat", "cannot read its permissions"},
+    {"chmod", "cannot set its permissions"},
+    {"write", "cannot write it"},
+    {"sync", "flush"},
+    {"close", "cannot write it"},
+    {"rename", "cannot put it in place"},
+    {"open_folder", "its folder cannot be flushed"},
+    {"write_at", "cannot be written"},
+};
+
+// The calls after whose failure a command must never end with status 0.
+// A read may fail once all is read, and a lock that fails is a file
+// system without locks, which a command goes on without.
+bool must_fail(const std::string& call)
+{
+    return call != "read_at" && TOLD.count(call) != 0;
+}
+
+const std::string OLD_LIST = "1,apple,OK\r\n2,bread,NO\r\n3,cake,OK\r\n4,dog,NO\r\n";
+
+class EveryToolCall : public ToolSession {
+  protected:
+    struct Run {
+        RunResult result;
+        std::vector<Call> calls;
+    };
+
+    Run run_failing(const std::vector<std::string>& arguments, long long n, std::string_view input)
+    {
+        put_list(1, OLD_LIST);
+        fs::path log = log_dir_.path() / "calls.log";
+        fs::remove(log);
+        std::vector<std::string> command = {"env", "ZELTA_FAIL_CALL=" + std::to_string(n),
+                                            "ZELTA_FAULT_LOG=" + log.string(), ZELTA_FAULTY_LIST_PROGRAM};
+        command.insert(command.end(), arguments.begin(), arguments.end());
+        Run run{with_lf(run_program(command, dir_.path(), input)), read_log(log)};
+        EXPECT_FALSE(run.result.timed_out);
+        EXPECT_EQ(run.result.signal, 0);
+        return run;
+    }
+
+    // Runs the command once for each call of a run without failures; gives
+    // that run's list afterwards.
+    template <typename Judge>
+    std::string each_call_failing(const std::vector<std::string>& arguments, std::string_view input, Judge judge)
+    {
+        Run clean = run_failing(arguments, 0, input);
+        EXPECT_EQ(clean.result.exit_status, 0) << clean.result.errors;
+        std::string after = list(1);
+        std::printf("[   info   ] %s makes %zu calls; each is failed in turn\n", arguments[0].c_str(),
+                    clean.calls.size());
+        for (long long n = 1; n <= static_cast<long long>(clean.calls.size()); ++n) {
+            Run run = run_failing(arguments, n, input);
+            const std::string& name = clean.calls[static_cast<std::size_t>(n - 1)].name;
+            SCOPED_TRACE("call " + std::to_string(n) + ": " + name + "; " + run.result.errors);
+            EXPECT_EQ(names(), std::vector<std::string>{"zelta_list1.txt"});
+            EXPECT_TRUE(run.result.exit_status == 0 || run.result.exit_status == 1);
+            auto told = TOLD.find(name);
+            // check tells its findings on standard output, the others on standard error.
+            std::string said = run.result.errors + run.result.output;
+            if (run.result.exit_status == 1) {
+                if (told != TOLD.end()) {
+                    EXPECT_NE(said.find(told->second), std::string::npos);
+                } else {
+                    EXPECT_NE(said, "");
+                }
+            } else {
+                EXPECT_FALSE(must_fail(name)) << "status 0 after a failed " << name;
+                // A look at what a name is that fails says only that it is no list.
+                if (name != "lstat") {
+                    EXPECT_EQ(run.result.output, clean.result.output);
+                }
+            }
+            judge(run, after);
+        }
+        return after;
+    }
+
+    TempDir log_dir_;
+};
+
+TEST_F(EveryToolCall, AChangedListIsOldOrNewWhole)
+{
+    if (!native_program())
+        GTEST_SKIP() << "needs the fault switch of the program as built";
+    struct Command {
+        std::vector<std::string> arguments;
+        std::string input;
+    } commands[] = {
+        {{"new", "1", "--force"}, "egg\nfig\tOK\n"},
+        {{"focus", "1"}, ""},
+        {{"shuffle", "1", "--seed", "5"}, ""},
+        {{"reset", "1"}, ""},
+    };
+    for (const Command& command : commands) {
+        SCOPED_TRACE(command.arguments[0]);
+        std::string changed =
+            each_call_failing(command.arguments, command.input, [&](const Run& run, const std::string& after) {
+                std::string now = list(1);
+                EXPECT_TRUE(now == OLD_LIST || now == after) << now;
+                if (run.result.exit_status == 0) {
+                    EXPECT_EQ(now, after);
+                }
+            });
+        EXPECT_NE(changed, OLD_LIST);
+    }
+}
+
+TEST_F(EveryToolCall, AReportSaysWhatItCouldNotRead)
+{
+    if (!native_program())
+        GTEST_SKIP() << "needs the fault switch of the program as built";
+    for (const std::vector<std::string>& arguments :
+         {std::vector<std::string>{"export", "1"}, {"check", "1"}, {"stats"}}) {
+        SCOPED_TRACE(arguments[0]);
+        each_call_failing(arguments, "", [&](const Run& run, const std::string&) {
+            EXPECT_EQ(list(1), OLD_LIST);
+            if (run.result.exit_status == 1 && arguments[0] == "export") {
+                EXPECT_EQ(run.result.output.find("apple"), std::string::npos) << "a list read in part";
+            }
+        });
+    }
+}
+
+// The reproductions: a failed read of the list once emptied it, or reset
+// part of it, and ended with status 0.
+TEST_F(EveryToolCall, AListReadInPartIsLeftAsItWas)
+{
+    if (!native_program())
+        GTEST_SKIP() << "needs the fault switch of the program as built";
+    const std::vector<std::string> commands[] = {{"focus", "1"}, {"shuffle", "1", "--seed", "5"}, {"reset", "1"}};
+    for (const std::vector<std::string>& arguments : commands) {
+        for (const char* which : {"read_at:1", "read_at:2", "read_at:3"}) {
+            SCOPED_TRACE(arguments[0] + " " + which);
+            put_list(1, OLD_LIST);
+            std::vector<std::string> command = {"env", std::string("ZELTA_FAIL_CALL=") + which,
+                                                ZELTA_FAULTY_LIST_PROGRAM};
+            command.insert(command.end(), arguments.begin(), arguments.end());
+            RunResult run = with_lf(run_program(command, dir_.path(), ""));
+            EXPECT_EQ(run.exit_status, 1);
+            EXPECT_EQ(run.errors, "zelta-list: zelta_list1.txt: cannot be read to its end, and is left as it is\n");
+            EXPECT_TRUE(same_bytes(OLD_LIST, list(1)));
+        }
+    }
+}
+
+}  // namespace
+
+namespace {
+
+class UnreadWords : public ToolSession {};
+
+// new --force over a list, from words that cannot be read to their end:
+// the list stays as it was.
+TEST_F(UnreadWords, LeaveTheListAsItWas)
+{
+    put_list(1, OLD_LIST);
+    std::filesystem::create_directory(file("words"));
+    RunResult refused = tool({"new", "1", "--force", "words"});
+    EXPECT_EQ(refused.exit_status, 1);
+    EXPECT_NE(refused.errors.find("zelta-list: cannot read words"), std::string::npos) << refused.errors;
+    EXPECT_TRUE(same_bytes(OLD_LIST, list(1)));
+    EXPECT_EQ(names(), (std::vector<std::string>{"words", "zelta_list1.txt"}));
+}
+
+}  // namespace

@@ -129,3 +129,28 @@ TEST_F(ListLock, ATestStartedDuringAReplacementTestsTheNewList)
 }
 
 }  // namespace
+
+// Over a range, every list is claimed before any is written: one under
+// test leaves them all as they were.
+TEST_F(ListLock, ARangeWithAListUnderTestIsNotWrittenAtAll)
+{
+    put_list(1, FOUR);
+    put_list(2, FOUR);
+    std::string words;
+    for (int i = 1; i <= 61; ++i)
+        words += "word" + std::to_string(i) + "\n";
+    put("words", words);
+    LiveProgram live = start_drill();
+    ASSERT_TRUE(live.wait_for(AT_MENU));
+    live.send("T 2\n");
+    ASSERT_TRUE(live.wait_for(asked("1", "apple")));
+
+    RunResult refused = tool({"new", "1-2", "--force", "words"});
+    EXPECT_EQ(refused.exit_status, 1);
+    EXPECT_EQ(refused.errors, "zelta-list: zelta_list2.txt is being tested by zelta; end the test first\n");
+    EXPECT_EQ(list(1), FOUR);
+    EXPECT_EQ(list(2), FOUR);
+
+    live.send("e e x\n");
+    EXPECT_EQ(live.wait(), 0);
+}

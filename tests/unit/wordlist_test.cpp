@@ -5,28 +5,23 @@
 
 #include <gtest/gtest.h>
 
+#include "fuzz/reference_reader.h"
 #include "support/support.h"
 #include "wordlist/wordlist.h"
 
 namespace {
 
-struct Entry {
-    std::string number;
-    std::string word;
-    std::string status;
-    std::size_t length;
-    std::int64_t status_offset;
-
-    bool operator==(const Entry&) const = default;
-};
-
-void PrintTo(const Entry& e, std::ostream* os)
-{
-    *os << "{\"" << e.number << "\", \"" << e.word << "\", \"" << e.status << "\", " << e.length << ", "
-        << e.status_offset << "}";
-}
+using reference::Entry;
 
 constexpr std::int64_t NONE = NO_STATUS_FIELD;
+
+// A field of an entry by its size, which must stop at the NUL that ends it.
+template <std::size_t N> std::string held(const char (&place)[N], std::uint8_t size)
+{
+    EXPECT_LT(size, N);
+    EXPECT_EQ(std::string(place).size(), size) << "the size of \"" << place << "\"";
+    return std::string(place, size);
+}
 
 // Reads the whole file, asking each read for at most `read_size` bytes,
 // and every line in the slow way where `byte_by_byte`.
@@ -40,7 +35,8 @@ std::vector<Entry> read_all(const std::filesystem::path& path, std::size_t read_
     std::vector<Entry> entries;
     WordEntry entry;
     while (std::optional<LineRead> line = read_entry(file, entry, fields))
-        entries.push_back({entry.number, entry.word, entry.status, line->length, line->status_offset});
+        entries.push_back({held(entry.number, entry.number_size), held(entry.word, entry.word_size),
+                           held(entry.status, entry.status_size), line->length, line->status_offset});
     return entries;
 }
 
@@ -71,6 +67,12 @@ std::vector<Entry> fields_of(std::vector<Entry> entries)
     for (Entry& e : entries)
         e.length = 0, e.status_offset = 0;
     return entries;
+}
+
+// The entries of `file` as the reference reader reads them.
+std::vector<Entry> reference_entries(const std::string& file, int fields)
+{
+    return reference::read_list(file, fields == ALL_FIELDS);
 }
 
 // Usual lines, enough to be a stretch of list on either side of a case: a
@@ -107,32 +109,57 @@ void PrintTo(const ReadCase& c, std::ostream* os)
 
 class ReadEntryTest : public testing::TestWithParam<ReadCase> {};
 
+// Whole buffers, and reads of a few bytes.
+const std::size_t READ_SIZES[] = {LIST_CHUNK, 1, 2, 3, 7, 64, 101};
+
 // Every case is read with whole buffers and with reads of a few bytes, so
 // that lines straddle the reads: the entries must not depend on it.
 TEST_P(ReadEntryTest, Entries)
 {
     TempDir dir;
     write_file(dir.path() / "list.txt", GetParam().file);
-    for (std::size_t read_size : {LIST_CHUNK, std::size_t{1}, std::size_t{2}, std::size_t{3}, std::size_t{7},
-                                  std::size_t{64}, std::size_t{101}})
+    for (std::size_t read_size : READ_SIZES)
         EXPECT_EQ(read_all(dir.path() / "list.txt", read_size), GetParam().entries) << "reads of " << read_size;
 }
 
-// The slow way, which every other is held to, gives the same entries.
-TEST_P(ReadEntryTest, ByteByByteGivesTheSameEntries)
+// The reference reader, written from the rule alone, reads each case as
+// the table says: so that it can be trusted with the files the table
+// does not spell out.
+TEST_P(ReadEntryTest, TheReferenceReadsAsTheTableSays)
 {
     const ReadCase& c = GetParam();
+    EXPECT_EQ(reference_entries(c.file, ALL_FIELDS), c.entries);
+    std::vector<Entry> without_status = c.entries;
+    for (Entry& e : without_status)
+        e.status.clear();
+    EXPECT_EQ(reference_entries(c.file, NUMBER_AND_WORD), without_status);
+}
+
+// The case alone and amid usual lines, before it, after it (which a last
+// line without its terminator joins) and on both sides.
+std::vector<std::string> files_around(const std::string& file)
+{
+    return {file, MORE_LINES + file, file + MORE_LINES, MORE_LINES + file + MORE_LINES};
+}
+
+// Both ways of reading, the one for lines lying whole in the buffer and the
+// byte-by-byte one, give what the reference gives: each field and its size,
+// the line's length and where its status lies, and where the list ends; at
+// every size of read, so that lines straddle the reads.
+TEST_P(ReadEntryTest, BothWaysReadAsTheReference)
+{
     TempDir dir;
-    write_file(dir.path() / "list.txt", c.file);
-    for (int fields : {NUMBER_AND_WORD, ALL_FIELDS})
-        EXPECT_EQ(read_all(dir.path() / "list.txt", LIST_CHUNK, fields, true),
-                  read_all(dir.path() / "list.txt", LIST_CHUNK, fields))
-            << fields << " fields";
-    EXPECT_EQ(read_all(dir.path() / "list.txt", LIST_CHUNK, ALL_FIELDS, true), c.entries);
-    bool lines_after = c.file.find('\x1a') == std::string::npos && (c.file.empty() || c.file.back() == '\n');
-    write_file(dir.path() / "list.txt", MORE_LINES + c.file + (lines_after ? MORE_LINES : ""));
-    EXPECT_EQ(read_all(dir.path() / "list.txt", LIST_CHUNK, ALL_FIELDS, true),
-              read_all(dir.path() / "list.txt", LIST_CHUNK, ALL_FIELDS));
+    for (const std::string& file : files_around(GetParam().file)) {
+        write_file(dir.path() / "list.txt", file);
+        for (int fields : {NUMBER_AND_WORD, ALL_FIELDS}) {
+            std::vector<Entry> expected = reference_entries(file, fields);
+            for (bool byte_by_byte : {false, true})
+                for (std::size_t read_size : READ_SIZES)
+                    EXPECT_EQ(read_all(dir.path() / "list.txt", read_size, fields, byte_by_byte), expected)
+                        << file.size() << " bytes, " << fields << " fields, reads of " << read_size
+                        << (byte_by_byte ? ", byte by byte" : "");
+        }
+    }
 }
 
 // Again amid more of the list, which it must not change. (Lines after a
@@ -157,19 +184,16 @@ TEST_P(ReadEntryTest, EntriesAmidMoreOfTheList)
         EXPECT_EQ(read_all(dir.path() / "list.txt", read_size), expected) << "reads of " << read_size;
 }
 
-// The displays read with for_each_entry, which must give the same fields
-// with the widest vectors the processor has and with the narrow ones that
-// read_entry has.
-TEST_P(ReadEntryTest, ForEachEntryGivesTheSameFields)
+// The displays read with for_each_entry, which must give the fields that
+// the reference gives, with the widest vectors the processor has and with
+// the narrow ones that read_entry has.
+TEST_P(ReadEntryTest, ForEachEntryReadsAsTheReference)
 {
     TempDir dir;
-    std::vector<std::string> files = {GetParam().file, MORE_LINES + GetParam().file};
-    if (GetParam().file.empty() || GetParam().file.back() == '\n')
-        files.push_back(MORE_LINES + GetParam().file + MORE_LINES);
-    for (const std::string& file : files) {
+    for (const std::string& file : files_around(GetParam().file)) {
         write_file(dir.path() / "list.txt", file);
         for (int fields : {NUMBER_AND_WORD, ALL_FIELDS}) {
-            std::vector<Entry> expected = fields_of(read_all(dir.path() / "list.txt", LIST_CHUNK, fields));
+            std::vector<Entry> expected = fields_of(reference_entries(file, fields));
             EXPECT_EQ(read_each(dir.path() / "list.txt", fields), expected)
                 << file.size() << " bytes, " << fields << " fields";
             EXPECT_EQ(read_each(dir.path() / "list.txt", fields, vectors::Narrow{}), expected)
@@ -201,6 +225,10 @@ INSTANTIATE_TEST_SUITE_P(
         ReadCase{
             "several_crs_before_the_lf", "1,a,NO\r\r\r\n2,b,OK\r\n", {{"1", "a", "NO", 7, 4}, {"2", "b", "OK", 7, 14}}},
         ReadCase{"only_crs", "\r\r\r", {}},
+        ReadCase{"end_mark_between_cr_and_lf", "1,a,OK\r\x1a\n2,b,NO\r\n", {{"1", "a", "OK", 6, 4}}},
+        ReadCase{"nul_between_cr_and_lf",
+                 std::string("1,a,OK\r\0\n2,b,NO\r\n", 17),
+                 {{"1", "a", "OK", 8, NONE}, {"2", "b", "NO", 7, 13}}},
         ReadCase{"end_mark_between_lines",
                  "1,apple,NO\r\n\x1a"
                  "2,bread,OK\r\n",

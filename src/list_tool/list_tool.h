@@ -14,7 +14,6 @@
 #include <vector>
 
 #include "platform/platform.h"
-#include "study/study.h"
 #include "wordlist/wordlist.h"
 
 inline constexpr int EXIT_DONE = 0;     // done; for check, nothing found

@@ -30,7 +30,7 @@ int reset_list(int list)
             return EXIT_REFUSED;
         }
     }
-    if (!sync_file(file.fd)) {
+    if (!sync_list(file)) {
         complain(path + ": cannot be flushed to the disk");
         return EXIT_REFUSED;
     }

@@ -61,7 +61,7 @@ int show_stats()
         WordEntry entry;
         for_each_entry(file, entry, ALL_FIELDS, [&](const EntryView& read) {
             ++count.entries;
-            count.remembered += read.status[0] == REMEMBERED[0];
+            count.remembered += marked_remembered(read.status);
             return true;
         });
         text += row(std::to_string(list), count, FIXED_TOTAL, utf8);

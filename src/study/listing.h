@@ -6,6 +6,7 @@
 #include "console/console.h"
 #include "messages/messages.h"
 #include "vectors/vectors.h"
+#include "wordlist/each_entry.h"
 #include "wordlist/wordlist.h"
 
 // The number column is two wide; a longer number pushes the word right.
@@ -59,7 +60,7 @@ void write_entry(Console& con, const WordEntry& entry, bool indented);
 // A rule, an empty line, " %2s  %s\n" for each entry that `shown` accepts,
 // an empty line and a rule. A template, so that `shown` is compiled into
 // the loop: the loop is what a display of a long list costs.
-template <int fields, typename Shown>
+template <FieldSet fields, typename Shown>
 void write_framed_entries(Console& con, ListFile& file, WordEntry& entry, Shown shown)
 {
     write_rule(con, LIST_RULE_WIDTH);

@@ -7,6 +7,8 @@
 #include "checks.h"
 #include "memory_file.h"
 #include "reference_reader.h"
+#include "wordlist/each_entry.h"
+#include "wordlist/list_reader.h"
 #include "wordlist/wordlist.h"
 
 namespace {
@@ -28,12 +30,12 @@ template <std::size_t N> std::string field(const char (&text)[N], std::uint8_t s
     return std::string(text, size);
 }
 
-std::vector<Seen> read_all(const std::string& path, std::size_t read_size, int fields, bool byte_by_byte = false)
+std::vector<Seen> read_all(const std::string& path, std::size_t read_size, FieldSet fields, bool byte_by_byte = false)
 {
     ListFile file;
     require(open_list(file, path, ListAccess::ReadOnly), "the list does not open");
-    file.read_size = read_size;
-    file.byte_by_byte = byte_by_byte;
+    file.reader->read_size = read_size;
+    file.reader->byte_by_byte = byte_by_byte;
     std::vector<Seen> seen;
     WordEntry entry;
     while (std::optional<LineRead> line = read_entry(file, entry, fields)) {
@@ -48,7 +50,7 @@ std::vector<Seen> read_all(const std::string& path, std::size_t read_size, int f
 // stopped after `stop` entries and read_entry going on from there; with
 // the vectors given, or the widest the processor has.
 template <typename... Vectors>
-std::vector<Seen> read_each(const std::string& path, int fields, std::size_t stop, Vectors... vectors)
+std::vector<Seen> read_each(const std::string& path, FieldSet fields, std::size_t stop, Vectors... vectors)
 {
     ListFile file;
     require(open_list(file, path, ListAccess::ReadOnly), "the list does not open");
@@ -93,7 +95,7 @@ void check_list_reader(const std::uint8_t* data, std::size_t size)
     // Both ways of reading, at every size of read, give what the reference
     // gives: each field, the line's length, where its status lies, and
     // where the list ends.
-    for (int fields : {NUMBER_AND_WORD, ALL_FIELDS}) {
+    for (FieldSet fields : {NUMBER_AND_WORD, ALL_FIELDS}) {
         const std::vector<Seen> expected = reference::read_list(bytes, fields == ALL_FIELDS);
         for (bool byte_by_byte : {false, true})
             for (std::size_t read_size : {LIST_CHUNK, std::size_t{1}, std::size_t{2}, std::size_t{3}, std::size_t{5},

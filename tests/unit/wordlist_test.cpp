@@ -7,6 +7,8 @@
 
 #include "fuzz/reference_reader.h"
 #include "support/support.h"
+#include "wordlist/each_entry.h"
+#include "wordlist/list_reader.h"
 #include "wordlist/wordlist.h"
 
 namespace {
@@ -25,13 +27,13 @@ template <std::size_t N> std::string held(const char (&place)[N], std::uint8_t s
 
 // Reads the whole file, asking each read for at most `read_size` bytes,
 // and every line in the slow way where `byte_by_byte`.
-std::vector<Entry> read_all(const std::filesystem::path& path, std::size_t read_size, int fields = ALL_FIELDS,
+std::vector<Entry> read_all(const std::filesystem::path& path, std::size_t read_size, FieldSet fields = ALL_FIELDS,
                             bool byte_by_byte = false)
 {
     ListFile file;
     EXPECT_TRUE(open_list(file, path.string(), ListAccess::ReadOnly));
-    file.read_size = read_size;
-    file.byte_by_byte = byte_by_byte;
+    file.reader->read_size = read_size;
+    file.reader->byte_by_byte = byte_by_byte;
     std::vector<Entry> entries;
     WordEntry entry;
     while (std::optional<LineRead> line = read_entry(file, entry, fields))
@@ -44,7 +46,7 @@ std::vector<Entry> read_all(const std::filesystem::path& path, std::size_t read_
 // given: the widest the processor has, as the displays have them, when
 // none are.
 template <typename... Vectors>
-std::vector<Entry> read_each(const std::filesystem::path& path, int fields, Vectors... vectors)
+std::vector<Entry> read_each(const std::filesystem::path& path, FieldSet fields, Vectors... vectors)
 {
     ListFile file;
     EXPECT_TRUE(open_list(file, path.string(), ListAccess::ReadOnly));
@@ -69,8 +71,13 @@ std::vector<Entry> fields_of(std::vector<Entry> entries)
     return entries;
 }
 
+const char* named(FieldSet fields)
+{
+    return fields == ALL_FIELDS ? "all fields" : "number and word";
+}
+
 // The entries of `file` as the reference reader reads them.
-std::vector<Entry> reference_entries(const std::string& file, int fields)
+std::vector<Entry> reference_entries(const std::string& file, FieldSet fields)
 {
     return reference::read_list(file, fields == ALL_FIELDS);
 }
@@ -151,12 +158,12 @@ TEST_P(ReadEntryTest, BothWaysReadAsTheReference)
     TempDir dir;
     for (const std::string& file : files_around(GetParam().file)) {
         write_file(dir.path() / "list.txt", file);
-        for (int fields : {NUMBER_AND_WORD, ALL_FIELDS}) {
+        for (FieldSet fields : {NUMBER_AND_WORD, ALL_FIELDS}) {
             std::vector<Entry> expected = reference_entries(file, fields);
             for (bool byte_by_byte : {false, true})
                 for (std::size_t read_size : READ_SIZES)
                     EXPECT_EQ(read_all(dir.path() / "list.txt", read_size, fields, byte_by_byte), expected)
-                        << file.size() << " bytes, " << fields << " fields, reads of " << read_size
+                        << file.size() << " bytes, " << named(fields) << ", reads of " << read_size
                         << (byte_by_byte ? ", byte by byte" : "");
         }
     }
@@ -192,12 +199,12 @@ TEST_P(ReadEntryTest, ForEachEntryReadsAsTheReference)
     TempDir dir;
     for (const std::string& file : files_around(GetParam().file)) {
         write_file(dir.path() / "list.txt", file);
-        for (int fields : {NUMBER_AND_WORD, ALL_FIELDS}) {
+        for (FieldSet fields : {NUMBER_AND_WORD, ALL_FIELDS}) {
             std::vector<Entry> expected = fields_of(reference_entries(file, fields));
             EXPECT_EQ(read_each(dir.path() / "list.txt", fields), expected)
-                << file.size() << " bytes, " << fields << " fields";
+                << file.size() << " bytes, " << named(fields);
             EXPECT_EQ(read_each(dir.path() / "list.txt", fields, vectors::Narrow{}), expected)
-                << file.size() << " bytes, " << fields << " fields, narrow vectors";
+                << file.size() << " bytes, " << named(fields) << ", narrow vectors";
         }
     }
 }

@@ -100,13 +100,13 @@ std::string missing_form(std::string_view text)
     return why;
 }
 
-struct Word {
-    std::string cp932;  // as it goes into the list
+struct Converted {
+    std::string cp932;  // the word as it goes into the list
     std::string why;    // or why it cannot
 };
 
 // A word as given, in code page 932, or why it cannot be in a list.
-Word list_word(std::string_view given, Encoding encoding)
+Converted list_word(std::string_view given, Encoding encoding)
 {
     std::string utf8(given);
     std::size_t failed_at = 0;
@@ -177,7 +177,7 @@ std::optional<std::string> list_text(std::string_view text, Encoding encoding, c
             refuse(line_number, "no word before the tab");
             continue;
         }
-        Word word = list_word(given, encoding);
+        Converted word = list_word(given, encoding);
         if (!word.why.empty()) {
             std::string shown = encoding == Encoding::Cp932 ? shown_text(given) : printable(given);
             refuse(line_number, "the word " + quoted(shown) + " " + word.why);

@@ -432,6 +432,33 @@ TEST(OpenList, MissingDirectoryAndUnwritable)
     EXPECT_EQ(read_entry(file, entry, ALL_FIELDS), std::nullopt);  // reads as a list without lines
 }
 
+// zelta-list splits whole lines, however long, by the reader's rule: the
+// first three runs of bytes between commas, as a plain loop finds them.
+TEST(SplitLine, TheFirstThreeFieldsOfALineOfAnyLength)
+{
+    std::uint32_t seed = 25;
+    auto next = [&] { return seed = seed * 1664525 + 1013904223; };
+    for (int round = 0; round < 2000; ++round) {
+        std::string line(next() % 300, 'x');
+        for (char& c : line)
+            if (next() % (round % 3 == 0 ? 3 : 40) == 0)
+                c = ',';
+        std::vector<std::string_view> runs;
+        for (std::size_t i = 0; i < line.size();) {
+            std::size_t begin = line.find_first_not_of(',', i);
+            if (begin == std::string::npos)
+                break;
+            i = std::min(line.find(',', begin), line.size());
+            runs.push_back(std::string_view(line).substr(begin, i - begin));
+        }
+        runs.resize(3);
+        LineFields fields = split_line(line);
+        EXPECT_EQ(fields.number, runs[0]) << line;
+        EXPECT_EQ(fields.word, runs[1]) << line;
+        EXPECT_EQ(fields.status, runs[2]) << line;
+    }
+}
+
 TEST(ListPath, EightListsInTheWorkingDirectory)
 {
     for (int n = 1; n <= LIST_COUNT; ++n)

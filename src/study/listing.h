@@ -26,12 +26,10 @@ static_assert(sizeof(WordEntry::number) == 4 && sizeof(WordEntry::word) == vecto
 template <typename Vectors = vectors::Narrow>
 inline std::size_t format_entry(char* out, const EntryView& entry, bool indented, Vectors = {})
 {
-    // The entry is taken before the line is written, as the compiler must
-    // otherwise suppose that each byte written may change it. Fields are
-    // copied past their size (the room allows it) in moves of fixed size:
-    // all but the last sixteen bytes of the word's place for every word,
-    // as a choice by length would be a branch that the words of a list
-    // take either way at random, and those too for the few that need them.
+    // The entry is taken into locals first, as the compiler must otherwise
+    // suppose that each byte written may change it. Fields are moved in
+    // fixed sizes, past their ends (the room allows it), because a move
+    // chosen by each word's length would be a branch taken at random.
     constexpr std::size_t MOST_WORDS = vectors::WIDTH;
     std::size_t number_size = entry.number_size;
     std::size_t word_size = entry.word_size;

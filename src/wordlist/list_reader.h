@@ -1,7 +1,7 @@
 // Inside the list layer: an open list's buffer, and the two ways a line is
-// read from it. The tests include it for the switches that make them read
-// a list otherwise than the program does; nothing else outside the folder
-// but each_entry.h does.
+// read from it. Outside the folder only the displays include it, through
+// each_entry.h, and the tests, for the switches that make them read a list
+// otherwise than the program does.
 //
 // A line that lies whole in the buffer, with no byte below 0x20 but its
 // line break in its first 128 bytes, is split where it lies (whole_line.h);

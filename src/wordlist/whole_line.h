@@ -157,7 +157,7 @@ inline Field status_to_rewrite(Field status, bool cut, unsigned end)
 }
 
 struct WholeLine {        // what read_whole_line found
-    unsigned size = 0;    // bytes taken, the line break among them; none for a line left to the slow way
+    unsigned size = 0;    // bytes taken, the line break among them; none for a line left to the byte-by-byte way
     unsigned length = 0;  // the line as read_entry counts it: up to and with its LF, CRs not counted
     Fields fields;
     Field status;  // as status_to_rewrite gives it
@@ -184,11 +184,11 @@ template <typename Mask>
     }
 }
 
-// The fast way: a line that lies whole in the data from `start`, which a
-// NUL follows to end the look at a line it cuts, its line break (LF or CR
-// LF) within the first 128 bytes and no other byte below 0x20 before it,
-// split where it lies; the buffer holds LINE_REACH bytes after `start`. Any
-// other line is left to the slow way.
+// The line at `start`, split where it lies, if its line break (LF or CR
+// LF) is within its first 128 bytes and no other byte below 0x20 comes
+// before it; any other is left to the byte-by-byte way. The buffer holds
+// LINE_REACH bytes from `start`, and a NUL after the data stops the look
+// at a line that the data cuts.
 template <typename Vectors> [[gnu::always_inline]] inline WholeLine read_whole_line(Vectors vectors, const char* start)
 {
     Look near = look_at(vectors, start);

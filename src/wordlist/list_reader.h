@@ -24,7 +24,7 @@ inline constexpr std::size_t REREAD_CHUNK = 4 * 1024;
 
 struct ListReader {
     int fd = -1;
-    bool stopped = true;                 // 0x1A, a read error or a failed write: nothing more is read
+    bool stopped = false;                // 0x1A, a read error or a failed write: nothing more is read
     bool wrote = false;                  // an answer was written since the last read
     bool unsynced = false;               // an answer was written since the last sync_list
     std::int64_t buffer_offset = 0;      // file offset of buffer[0]

@@ -32,7 +32,7 @@ void stop_reading(ListReader& list)
     list.pos = list.len;
 }
 
-// Reads until `want` bytes are buffered or the list has no more, and puts
+// Reads until `want` bytes are buffered or the file has no more, and puts
 // a NUL after them: no line break, so that no line it cuts is taken whole.
 void fill(ListReader& list, std::size_t want)
 {
@@ -62,7 +62,7 @@ void fill(ListReader& list, std::size_t want)
 std::optional<LineRead> read_line_bytewise(ListReader& list, WordEntry& entry, FieldSet fields)
 {
     char line[whole_line::LINE_REACH] = {};  // as far as splitting a line may reach
-    std::uint32_t crs_before[LINE_LIMIT];    // to find each byte kept in the list
+    std::uint32_t crs_before[LINE_LIMIT];    // to find each byte kept in the file
     std::int64_t start = position(list);
     std::uint32_t crs = 0;
     unsigned size = 0;
@@ -129,7 +129,7 @@ std::optional<LineRead> read_line_bytewise(ListReader& list, WordEntry& entry, F
     whole_line::Fields found = whole_line::split_fields(size, whole_line::commas_in(line));
     whole_line::copy_fields(line, found, entry, fields);
     whole_line::Field status = whole_line::status_to_rewrite(found.status, cut, size);
-    // Rewritable only where the status is two bytes side by side in the list.
+    // Rewritable only where the status is two bytes side by side in the file.
     unsigned first = status.begin;
     if (status.size == STATUS_WIDTH && crs_before[first + 1] == crs_before[first])
         read.status_offset = start + first + crs_before[first];

@@ -23,8 +23,8 @@ inline constexpr std::size_t STATUS_ROOM = 3;
 inline constexpr std::int64_t NO_OFFSET = -1;
 
 struct Entry {
-    std::string number, word, status;      // as the entry holds them
-    std::size_t length = 0;                // bytes read, up to and with the LF, CRs not counted
+    std::string number, word, status;        // as the entry holds them
+    std::size_t length = 0;                  // bytes read, up to and with the LF, CRs not counted
     std::int64_t status_offset = NO_OFFSET;  // of a two-byte status lying whole in the file
 
     bool operator==(const Entry&) const = default;
@@ -101,8 +101,8 @@ inline std::vector<Entry> read_list(std::string_view file, bool with_status)
                                      : std::string_view();
         };
 
-        Entry entry{held(text(0), NUMBER_ROOM), held(text(1), WORD_ROOM),
-                    with_status ? held(text(2), STATUS_ROOM) : "", length, NO_OFFSET};
+        Entry entry{held(text(0), NUMBER_ROOM), held(text(1), WORD_ROOM), with_status ? held(text(2), STATUS_ROOM) : "",
+                    length, NO_OFFSET};
         // A status can be rewritten in place where it is two bytes side by
         // side in the file, and is known to end there.
         if (fields.size() >= 3 && fields[2].size == 2) {

@@ -101,8 +101,8 @@ void check_list_reader(const std::uint8_t* data, std::size_t size)
             for (std::size_t read_size : {LIST_CHUNK, std::size_t{1}, std::size_t{2}, std::size_t{3}, std::size_t{5},
                                           std::size_t{16}, std::size_t{101}, std::size_t{4099}})
                 require(read_all(file.path(), read_size, fields, byte_by_byte) == expected,
-                        byte_by_byte ? "the byte-by-byte way reads otherwise than the reference"
-                                     : "the way for whole lines reads otherwise than the reference");
+                        byte_by_byte ? "read byte by byte, the list differs from the reference's reading"
+                                     : "read as the program reads it, the list differs from the reference's reading");
     }
     const std::vector<Seen> whole = read_all(file.path(), LIST_CHUNK, ALL_FIELDS);
 

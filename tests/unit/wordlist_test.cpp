@@ -211,6 +211,7 @@ TEST_P(ReadEntryTest, ForEachEntryReadsAsTheReference)
 
 const std::string W79(79, 'w');
 const std::string X93(93, 'x');  // "1,", 93 x, ",NO": 98 bytes before CR LF
+const std::string X94(94, 'x');  // "1,", 94 x, ",NO": 99 bytes, as many as are read
 
 INSTANTIATE_TEST_SUITE_P(
     Lines, ReadEntryTest,
@@ -300,6 +301,13 @@ INSTANTIATE_TEST_SUITE_P(
         ReadCase{"long_line_keeps_an_early_status",
                  "1,a,OK," + std::string(200, 'y') + "\r\n2,b,NO\r\n",
                  {{"1", "a", "OK", 99, 4}, {"2", "b", "NO", 7, 213}}},
+        // A status that reaches the limit may go on past it, though no LF follows.
+        ReadCase{"status_at_the_limit_then_the_end_of_the_file",
+                 "1," + X94 + ",NO" + std::string(16, 'y'),
+                 {{"1", X94.substr(0, 79), "NO", 99, NONE}}},
+        ReadCase{"status_at_the_limit_then_an_end_mark",
+                 "1," + X94 + ",NO" + std::string(16, 'y') + "\x1a\r\n2,b,OK\r\n",
+                 {{"1", X94.substr(0, 79), "NO", 99, NONE}}},
         ReadCase{"end_mark_in_the_passed_over_rest",
                  "1," + std::string(120, 'z') + "\x1a,NO\r\n2,b,OK\r\n",
                  {{"1", std::string(79, 'z'), "", 99, NONE}}}),

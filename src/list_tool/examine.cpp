@@ -21,28 +21,6 @@ struct Report {
     }
 };
 
-// The fields of a line, CRs dropped and without its LF, however long: the
-// runs of bytes between delimiters, as the drill splits the part of a line
-// it reads. `each(begin, end)` is called for each, in order.
-template <typename Each> void for_each_field(std::string_view line, Each each)
-{
-    for (std::size_t i = 0; i < line.size();) {
-        std::size_t begin = i;
-        while (i < line.size() && line[i] != FIELD_DELIMITER)
-            ++i;
-        if (i != begin)
-            each(begin, i);
-        ++i;
-    }
-}
-
-std::string without_crs(std::string_view raw)
-{
-    std::string line(raw);
-    line.erase(std::remove(line.begin(), line.end(), '\r'), line.end());
-    return line;
-}
-
 // What the drill reads a line as, for a line it reads otherwise than it looks.
 std::string as_read(const WordEntry& entry)
 {
@@ -58,30 +36,27 @@ void check_fields(Report& report, std::size_t n, const std::string& line, const 
     if (line.size() >= LINE_LIMIT)
         report.finding(n, "a line of " + std::to_string(line.size()) + " bytes, more than the " +
                               std::to_string(LINE_LIMIT - 1) + " that the drill reads whole");
-    std::vector<std::string_view> fields;
-    for_each_field(line, [&](std::size_t begin, std::size_t end) {
-        fields.push_back(std::string_view(line).substr(begin, end - begin));
-    });
-    if (!fields.empty() && fields[0].size() > NUMBER_CAPACITY)
-        report.finding(n, "a number of " + std::to_string(fields[0].size()) +
+    LineFields fields = split_line(line);
+    if (fields.number.size() > NUMBER_CAPACITY)
+        report.finding(n, "a number of " + std::to_string(fields.number.size()) +
                               " bytes: the drill shows only its first " + std::to_string(NUMBER_CAPACITY));
-    if (fields.size() > 1 && fields[1].size() > WORD_CAPACITY)
-        report.finding(n, "a word of " + std::to_string(fields[1].size()) + " bytes: the drill shows only its first " +
-                              std::to_string(WORD_CAPACITY));
+    if (fields.word.size() > WORD_CAPACITY)
+        report.finding(n, "a word of " + std::to_string(fields.word.size()) +
+                              " bytes: the drill shows only its first " + std::to_string(WORD_CAPACITY));
     if (line.find('\0') != std::string::npos)
         report.finding(n, "a NUL byte: the drill shows its field only up to it");
-    if (fields.size() < ALL_FIELDS) {
+    if (fields.status.empty()) {
         report.finding(n, "a missing field: the drill reads " + as_read(entry) +
                               ", so an answer to this word cannot be saved");
         return;
     }
     if (read.status_offset == NO_STATUS_FIELD)
         report.finding(n, "no status: an answer to this word cannot be saved");
-    std::string_view status = fields[2];
+    std::string_view status = fields.status;
     if (status != REMEMBERED && status != NOT_REMEMBERED) {
         std::string why = "the status " + quoted(shown_text(status)) + " is neither " + std::string(REMEMBERED) +
                           " nor " + std::string(NOT_REMEMBERED) + ": P counts it as not remembered";
-        if (entry.status[0] != NOT_REMEMBERED[0])
+        if (!marked_not_remembered(entry.status))
             why += ", and U does not show it";
         report.finding(n, why);
     }
@@ -155,12 +130,19 @@ std::size_t check_end(Report& report, std::size_t n, std::string_view raw, bool 
 
 }  // namespace
 
+std::string without_crs(std::string_view raw)
+{
+    std::string line(raw);
+    line.erase(std::remove(line.begin(), line.end(), '\r'), line.end());
+    return line;
+}
+
 std::optional<std::string> read_list_bytes(const ListFile& file)
 {
     std::string bytes;
     char buffer[64 * 1024];
     for (;;) {
-        std::int64_t n = read_at(file.fd, buffer, sizeof buffer, static_cast<std::int64_t>(bytes.size()));
+        std::int64_t n = read_list_at(file, buffer, sizeof buffer, static_cast<std::int64_t>(bytes.size()));
         if (n < 0)
             return std::nullopt;
         if (n == 0)
@@ -195,7 +177,7 @@ Examination examine_list(ListFile& file, std::string_view bytes)
             examination.read_to_end = false;
             break;
         }
-        examination.lines.push_back({bytes.substr(0, size), entry.status[0] == NOT_REMEMBERED[0], entry, *read});
+        examination.lines.push_back({bytes.substr(0, size), marked_not_remembered(entry.status), entry, *read});
         if (stop != std::string_view::npos)
             break;  // the part before the mark is an entry, and the last
         ++examination.whole_lines;

@@ -23,26 +23,12 @@ struct Exported {
     std::vector<Finding> findings;  // the lines whose text is not what the file holds
 };
 
-// The fields of a line, CRs dropped: the runs of bytes between commas.
-std::vector<std::string_view> fields_of(std::string_view line)
+// Whether `line` holds more than delimiters after its status, `status`,
+// which lies in it.
+bool more_after_status(std::string_view line, std::string_view status)
 {
-    std::vector<std::string_view> fields;
-    for (std::size_t i = 0; i < line.size();) {
-        std::size_t end = std::min(line.find(FIELD_DELIMITER, i), line.size());
-        if (end != i)
-            fields.push_back(line.substr(i, end - i));
-        i = end + 1;
-    }
-    return fields;
-}
-
-std::string without_crs(std::string_view raw)
-{
-    std::string line;
-    for (char byte : raw)
-        if (byte != '\r')
-            line += byte;
-    return line;
+    auto end = static_cast<std::size_t>(status.data() - line.data()) + status.size();
+    return line.find_first_not_of(FIELD_DELIMITER, end) != std::string_view::npos;
 }
 
 // "the byte 0x81 at byte 2", "the bytes 0x81 at byte 2 and 0xFF at byte 5".
@@ -108,19 +94,14 @@ std::string more_than_a_list(int list)
            range;
 }
 
-bool is_blank(std::string_view word)
-{
-    return word.find_first_not_of(" \t") == std::string_view::npos;
-}
-
 // Why the drill reads no word in a line, which the text leaves out.
-std::string why_no_word(const std::string& line, const std::vector<std::string_view>& fields)
+std::string why_no_word(const std::string& line, const LineFields& fields)
 {
     if (line.empty())
         return "an empty line: the text leaves it out";
-    if (fields.size() < 2)
+    if (fields.word.empty())
         return "no word after the number: the text leaves the line out";
-    if (fields[1][0] == '\0')
+    if (fields.word[0] == '\0')
         return "a NUL byte where the word begins, so that the drill reads no word: the text leaves the line out";
     return "no word within the first " + std::to_string(LINE_LIMIT) +
            " bytes, which the drill reads of a line: the text leaves the line out";
@@ -145,7 +126,7 @@ void why_cut(std::string_view held, std::string_view word, const std::string& li
 // `status`: none where it has none, else as P counts it, remembered where
 // it begins with "O".
 std::string_view exported_status(std::string_view status, const std::string& line,
-                                 const std::vector<std::string_view>& fields, std::vector<std::string>& why)
+                                 const LineFields& fields, std::vector<std::string>& why)
 {
     if (status.empty()) {
         bool empty_field =
@@ -153,13 +134,13 @@ std::string_view exported_status(std::string_view status, const std::string& lin
         why.push_back(empty_field ? "an empty field, so that the drill reads no status" : "no status");
         return "";
     }
-    std::string_view held = fields.size() >= ALL_FIELDS ? fields[2] : status;
+    std::string_view held = fields.status.empty() ? status : fields.status;
     if (held != REMEMBERED && held != NOT_REMEMBERED)
         why.push_back("the status " + quoted(shown_text(held)) + " is neither " + std::string(REMEMBERED) + " nor " +
                       std::string(NOT_REMEMBERED));
-    if (fields.size() > ALL_FIELDS)
+    if (!fields.status.empty() && more_after_status(line, fields.status))
         why.push_back("more after the status, which the drill does not read");
-    return status[0] == REMEMBERED[0] ? REMEMBERED : NOT_REMEMBERED;
+    return marked_remembered(status.data()) ? REMEMBERED : NOT_REMEMBERED;
 }
 
 // The text of one line the drill read as `entry`, `raw` as the file holds
@@ -167,14 +148,14 @@ std::string_view exported_status(std::string_view status, const std::string& lin
 void export_line(Exported& exported, std::size_t line_number, std::string_view raw, const WordEntry& entry)
 {
     std::string line = without_crs(raw);
-    std::vector<std::string_view> fields = fields_of(line);
+    LineFields fields = split_line(line);
     std::string_view word(entry.word, entry.word_size);
     if (word.empty()) {
         exported.findings.push_back({line_number, why_no_word(line, fields)});
         return;
     }
     std::vector<std::string> why;
-    why_cut(fields.size() >= 2 ? fields[1] : word, word, line, why);
+    why_cut(fields.word.empty() ? word : fields.word, word, line, why);
     std::string text = exportable_word(word, why);
     std::string_view status = exported_status({entry.status, entry.status_size}, line, fields, why);
     // new passes over a blank line, so a blank word keeps a status.

@@ -14,7 +14,6 @@
 #include <vector>
 
 #include "platform/platform.h"
-#include "study/study.h"
 #include "wordlist/wordlist.h"
 
 inline constexpr int EXIT_DONE = 0;     // done; for check, nothing found
@@ -82,6 +81,8 @@ std::string printable(std::string_view utf8);
 std::string shown_text(std::string_view cp932);
 // "a", "a and b", "a, b and c".
 std::string listed(const std::vector<std::string>& items);
+// Blanks and tabs alone, or nothing: a line of a text that new passes over.
+bool is_blank(std::string_view text);
 // `text` between double quotes.
 std::string quoted(std::string_view text);
 // "zelta-list: " and `message` on standard error.
@@ -119,6 +120,8 @@ struct Examination {
 
 // The bytes of the list open in `file`, all of them; nothing on a read error.
 std::optional<std::string> read_list_bytes(const ListFile& file);
+// A line as the drill reads it: its CRs dropped.
+std::string without_crs(std::string_view raw);
 // Judges each line of the list open in `file`, whose bytes are `bytes`,
 // from its first line; `lines` and `rest` point into `bytes`.
 Examination examine_list(ListFile& file, std::string_view bytes);

@@ -102,13 +102,13 @@ std::string missing_form(std::string_view text)
     return why;
 }
 
-struct Word {
-    std::string cp932;  // as it goes into the list
+struct Converted {
+    std::string cp932;  // the word as it goes into the list
     std::string why;    // or why it cannot
 };
 
 // A word as given, in code page 932, or why it cannot be in a list.
-Word list_word(std::string_view given, Encoding encoding)
+Converted list_word(std::string_view given, Encoding encoding)
 {
     std::string utf8(given);
     std::size_t failed_at = 0;
@@ -140,11 +140,6 @@ Word list_word(std::string_view given, Encoding encoding)
     return {*cp932, ""};
 }
 
-bool is_blank(std::string_view line)
-{
-    return line.find_first_not_of(" \t") == std::string_view::npos;
-}
-
 // The words of a text, in the lists they go into, and the lines they are on.
 struct Placed {
     std::vector<std::string> lists;  // each list's text
@@ -167,7 +162,7 @@ std::variant<std::string, Given> given_word(std::string_view line, Encoding enco
     std::string_view status = tab == std::string_view::npos ? NOT_REMEMBERED : line.substr(tab + 1);
     if (given.empty())
         return "no word before the tab";
-    Word word = list_word(given, encoding);
+    Converted word = list_word(given, encoding);
     if (!word.why.empty()) {
         not_utf8 |= encoding == Encoding::Utf8 && word.why.starts_with("is not valid UTF-8");
         std::string shown = encoding == Encoding::Cp932 ? shown_text(given) : printable(given);

@@ -57,11 +57,11 @@ int reset_list(int list)
         ++set;
     }
     if (first < end) {
-        if (!write_all_at(file.fd, reset.data() + first, end - first, static_cast<std::int64_t>(first))) {
+        if (!write_list_at(file, std::string_view(reset).substr(first, end - first), static_cast<std::int64_t>(first))) {
             complain(path + ": cannot be written, and no status is reset");
             return EXIT_REFUSED;
         }
-        if (!sync_file(file.fd)) {
+        if (!sync_list(file)) {
             complain(path + ": cannot be flushed to the disk, so the statuses reset may yet be lost");
             return EXIT_REFUSED;
         }

@@ -68,7 +68,7 @@ int show_stats(ListRange lists)
         Count count;
         for (const ListLine& line : examination->lines) {
             ++count.entries;
-            count.remembered += line.entry.status[0] == REMEMBERED[0];
+            count.remembered += marked_remembered(line.entry.status);
         }
         text += row(std::to_string(list), count, FIXED_TOTAL, utf8);
         all.entries += count.entries;

@@ -4,26 +4,12 @@
 #include <cstring>
 
 #include "list_tool.h"
+#include "messages/cp932.h"
 
 Character first_character(std::string_view text)
 {
-    auto byte = [&](std::size_t i) { return static_cast<unsigned char>(text[i]); };
-    unsigned char lead = byte(0);
-    std::size_t size = lead < 0x80 ? 1 : lead < 0xC0 ? 0 : lead < 0xE0 ? 2 : lead < 0xF0 ? 3 : lead < 0xF8 ? 4 : 0;
-    if (size == 0 || size > text.size())
-        return {};
-    constexpr char32_t LEAD_BITS[] = {0, 0x7F, 0x1F, 0x0F, 0x07};
-    constexpr char32_t SMALLEST[] = {0, 0, 0x80, 0x800, 0x10000};
-    char32_t code = lead & LEAD_BITS[size];
-    for (std::size_t i = 1; i < size; ++i) {
-        if ((byte(i) & 0xC0) != 0x80)
-            return {};
-        code = code << 6 | (byte(i) & 0x3F);
-    }
-    // Not the shortest form, a surrogate, or past Unicode's end.
-    if (code < SMALLEST[size] || (code >= 0xD800 && code <= 0xDFFF) || code > 0x10FFFF)
-        return {};
-    return {code, size};
+    Utf8Character c = first_utf8_character(text);
+    return {c.code, c.size};
 }
 
 bool is_control(char32_t code)
@@ -81,6 +67,11 @@ std::string quoted(std::string_view text)
     quoted += text;
     quoted += '"';
     return quoted;
+}
+
+bool is_blank(std::string_view text)
+{
+    return text.find_first_not_of(" \t") == std::string_view::npos;
 }
 
 std::string listed(const std::vector<std::string>& items)

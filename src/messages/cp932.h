@@ -19,6 +19,38 @@
 #include <span>
 #include <string_view>
 
+// One character of UTF-8 text: its code point and how many bytes it takes,
+// or no bytes where they are not a valid character (cut short, a byte out
+// of place, a longer form than needed, a surrogate, or past Unicode's end).
+struct Utf8Character {
+    char32_t code = 0;
+    std::size_t size = 0;
+};
+
+// The first character of `text`, for the messages as they compile and for
+// zelta-list's text as it runs.
+template <typename Char> constexpr Utf8Character first_utf8_character(std::basic_string_view<Char> text)
+{
+    if (text.empty())
+        return {};
+    auto byte = [&](std::size_t i) { return static_cast<unsigned char>(text[i]); };
+    unsigned char lead = byte(0);
+    std::size_t size = lead < 0x80 ? 1 : lead < 0xC0 ? 0 : lead < 0xE0 ? 2 : lead < 0xF0 ? 3 : lead < 0xF8 ? 4 : 0;
+    if (size == 0 || size > text.size())
+        return {};
+    constexpr char32_t LEAD_BITS[] = {0, 0x7F, 0x1F, 0x0F, 0x07};
+    constexpr char32_t SMALLEST[] = {0, 0, 0x80, 0x800, 0x10000};
+    char32_t code = lead & LEAD_BITS[size];
+    for (std::size_t i = 1; i < size; ++i) {
+        if ((byte(i) & 0xC0) != 0x80)
+            return {};
+        code = code << 6 | (byte(i) & 0x3F);
+    }
+    if (code < SMALLEST[size] || (code >= 0xD800 && code <= 0xDFFF) || code > 0x10FFFF)
+        return {};
+    return {code, size};
+}
+
 namespace cp932_detail {
 
 struct Character {
@@ -54,6 +86,8 @@ inline constexpr Character CP932_TABLE[] = {
 // Called only where a character is not in the table, and never defined
 // as constexpr: the compiler stops here, naming it.
 void missing_from_CP932_TABLE();
+// The same where a message is not valid UTF-8.
+void not_UTF8_in_a_message();
 
 constexpr std::uint16_t form_of(char32_t code)
 {
@@ -80,15 +114,11 @@ template <std::size_t N> consteval Bytes<N> encode(const char8_t (&utf8)[N])
 {
     Bytes<N> out;
     for (std::size_t i = 0; i + 1 < N;) {
-        char32_t code = utf8[i];
-        std::size_t length = code < 0x80 ? 1 : code < 0xE0 ? 2 : code < 0xF0 ? 3 : 4;
-        if (length > 1) {
-            code &= 0x7F >> length;
-            for (std::size_t k = 1; k < length; ++k)
-                code = code << 6 | (utf8[i + k] & 0x3F);
-        }
-        i += length;
-        std::uint16_t form = code < 0x80 ? static_cast<std::uint16_t>(code) : form_of(code);
+        Utf8Character c = first_utf8_character(std::u8string_view(utf8 + i, N - 1 - i));
+        if (c.size == 0)
+            not_UTF8_in_a_message();
+        i += c.size;
+        std::uint16_t form = c.code < 0x80 ? static_cast<std::uint16_t>(c.code) : form_of(c.code);
         if (form > 0xFF)
             out.bytes[out.size++] = static_cast<char>(form >> 8);
         out.bytes[out.size++] = static_cast<char>(form & 0xFF);

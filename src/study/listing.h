@@ -6,6 +6,7 @@
 #include "console/console.h"
 #include "messages/messages.h"
 #include "vectors/vectors.h"
+#include "wordlist/each_entry.h"
 #include "wordlist/wordlist.h"
 
 // The number column is two wide; a longer number pushes the word right.
@@ -25,12 +26,10 @@ static_assert(sizeof(WordEntry::number) == 4 && sizeof(WordEntry::word) == vecto
 template <typename Vectors = vectors::Narrow>
 inline std::size_t format_entry(char* out, const EntryView& entry, bool indented, Vectors = {})
 {
-    // The entry is taken before the line is written, as the compiler must
-    // otherwise suppose that each byte written may change it. Fields are
-    // copied past their size (the room allows it) in moves of fixed size:
-    // all but the last sixteen bytes of the word's place for every word,
-    // as a choice by length would be a branch that the words of a list
-    // take either way at random, and those too for the few that need them.
+    // The entry is taken into locals first, as the compiler must otherwise
+    // suppose that each byte written may change it. Fields are moved in
+    // fixed sizes, past their ends (the room allows it), because a move
+    // chosen by each word's length would be a branch taken at random.
     constexpr std::size_t MOST_WORDS = vectors::WIDTH;
     std::size_t number_size = entry.number_size;
     std::size_t word_size = entry.word_size;
@@ -59,7 +58,7 @@ void write_entry(Console& con, const WordEntry& entry, bool indented);
 // A rule, an empty line, " %2s  %s\n" for each entry that `shown` accepts,
 // an empty line and a rule. A template, so that `shown` is compiled into
 // the loop: the loop is what a display of a long list costs.
-template <int fields, typename Shown>
+template <FieldSet fields, typename Shown>
 void write_framed_entries(Console& con, ListFile& file, WordEntry& entry, Shown shown)
 {
     write_rule(con, LIST_RULE_WIDTH);

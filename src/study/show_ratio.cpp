@@ -3,6 +3,7 @@
 #include "messages/messages.h"
 #include "study.h"
 #include "vectors/vectors.h"
+#include "wordlist/each_entry.h"
 
 static void write_count(Console& con, std::string_view label, long long count)
 {
@@ -33,7 +34,7 @@ void show_ratio(Console& con, const std::string& path, WordEntry& entry)
         long long ok = 0;
         for_each_entry(vectors, file, entry, ALL_FIELDS, [&](const EntryView& read) {
             // Counted without a branch: statuses follow no pattern to predict.
-            ok += read.status[0] == REMEMBERED[0];
+            ok += marked_remembered(read.status);
             ++lines;
             return true;
         });

@@ -3,7 +3,7 @@
 #include "study.h"
 
 // Only "N" counts here; a status that is neither OK nor NO is passed over.
-constexpr auto not_yet_remembered = [](const EntryView& entry) { return entry.status[0] == NOT_REMEMBERED[0]; };
+constexpr auto not_yet_remembered = [](const EntryView& entry) { return marked_not_remembered(entry.status); };
 
 void show_unremembered(Console& con, const std::string& path, WordEntry& entry)
 {

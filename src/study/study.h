@@ -3,25 +3,11 @@
 // menu's one WordEntry line by line.
 #pragma once
 
-#include <charconv>
 #include <string>
 #include <string_view>
 
 #include "console/console.h"
 #include "wordlist/wordlist.h"
-
-// The number of words a list is taken to hold, whatever its file holds:
-// the total the ratio report prints and the divisor of its share.
-inline constexpr int FIXED_TOTAL = 60;
-
-// "%.1f" of the share of `remembered` words out of `total`, in percent,
-// computed in double precision as P reports it; written at `digits`.
-inline std::string_view format_share(char (&digits)[32], long long remembered, long long total = FIXED_TOTAL)
-{
-    double share = static_cast<double>(remembered) * (1.0 / static_cast<double>(total)) * 100;
-    auto result = std::to_chars(digits, digits + sizeof digits, share, std::chars_format::fixed, 1);
-    return {digits, static_cast<std::size_t>(result.ptr - digits)};
-}
 
 // L: every entry of the list, framed by rules.
 void show_list(Console& con, const std::string& path, WordEntry& entry);

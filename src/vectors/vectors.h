@@ -3,7 +3,7 @@
 // among 64, and 64 bytes copied. Sixteen at a time with SSE2 where the
 // processor has it (Narrow); thirty-two with AVX2 (Avx2), built only into
 // code for AVX2, which with_widest chooses as the program runs; eight at a
-// time in a 64-bit word elsewhere (Narrow too).
+// time in a 64-bit integer elsewhere (Narrow too).
 #pragma once
 
 #include <bit>
@@ -51,26 +51,26 @@ struct Narrow {
         return bits(_mm_cmpeq_epi8(load(p), _mm_set1_epi8(byte)));
     }
 #else
-    // Eight bytes in a 64-bit word, the first lowest whatever the
+    // Eight bytes in a 64-bit integer, the first lowest whatever the
     // processor's byte order.
-    static std::uint64_t word_at(const char* p)
+    static std::uint64_t eight_at(const char* p)
     {
-        std::uint64_t word;
-        std::memcpy(&word, p, sizeof word);
+        std::uint64_t eight;
+        std::memcpy(&eight, p, sizeof eight);
         if constexpr (std::endian::native == std::endian::big) {
             std::uint64_t swapped = 0;
             for (unsigned i = 0; i < 8; ++i)
-                swapped = swapped << 8 | (word >> 8 * i & 0xFF);
-            word = swapped;
+                swapped = swapped << 8 | (eight >> 8 * i & 0xFF);
+            eight = swapped;
         }
-        return word;
+        return eight;
     }
-    // The high bit of each byte of `word` that is 0. Exact, as no sum
+    // The high bit of each byte of `eight` that is 0. Exact, as no sum
     // carries from one byte into the next.
-    static std::uint64_t zero_bytes(std::uint64_t word)
+    static std::uint64_t zero_bytes(std::uint64_t eight)
     {
         constexpr std::uint64_t LOW_SEVEN = 0x7F7F7F7F7F7F7F7F;
-        return ~(((word & LOW_SEVEN) + LOW_SEVEN) | word | LOW_SEVEN);
+        return ~(((eight & LOW_SEVEN) + LOW_SEVEN) | eight | LOW_SEVEN);
     }
     // Those high bits as the low eight bits, the first byte's lowest: the
     // product moves each into the top byte, and no two of its terms meet.
@@ -81,16 +81,16 @@ struct Narrow {
     // Where, among the 16 bytes from p, are those that `zeroed` makes 0.
     template <typename Zeroed> static std::uint64_t bits_16(const char* p, Zeroed zeroed)
     {
-        return gathered(zero_bytes(zeroed(word_at(p)))) | gathered(zero_bytes(zeroed(word_at(p + 8)))) << 8;
+        return gathered(zero_bytes(zeroed(eight_at(p)))) | gathered(zero_bytes(zeroed(eight_at(p + 8)))) << 8;
     }
     static std::uint64_t controls_16(const char* p)
     {
-        return bits_16(p, [](std::uint64_t word) { return word & 0xE0E0E0E0E0E0E0E0; });  // 0 below 0x20
+        return bits_16(p, [](std::uint64_t eight) { return eight & 0xE0E0E0E0E0E0E0E0; });  // 0 below 0x20
     }
     static std::uint64_t matches_16(const char* p, char byte)
     {
         std::uint64_t bytes = 0x0101010101010101 * static_cast<unsigned char>(byte);
-        return bits_16(p, [bytes](std::uint64_t word) { return word ^ bytes; });
+        return bits_16(p, [bytes](std::uint64_t eight) { return eight ^ bytes; });
     }
 #endif
 

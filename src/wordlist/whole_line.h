@@ -1,11 +1,8 @@
-// The rule of the fields of a line, and the fast way of reading one: where
-// it lies whole in the buffer. Included by wordlist.h, after what it uses;
-// nothing else includes it.
-//
-// Nearly all of a display's time is spent here, once a line, so the work is
-// counted in instructions: no loop and no call, fields found with masks and
-// given to the displays where they lie, and a branch only where the answer
-// is the same for most lines in a row.
+// The rule of the fields of a line, and the way of reading a line that
+// lies whole in the buffer: split where it lies, with masks of its bytes.
+// Nearly all of a display's time is spent here, so it has no loop and no
+// call, and a branch only where most lines in a row go the same way (what
+// a line costs, and why: bench/README.md).
 #pragma once
 
 #include <algorithm>
@@ -15,60 +12,61 @@
 #include <type_traits>
 
 #include "vectors/vectors.h"
+#include "wordlist.h"
 
 namespace whole_line {
 
 // A line is looked at in its first 64 bytes, which hold nearly every line
-// of a learner's list, so that a branch on it seldom goes the other way;
-// and, if it goes on, in the 64 after them.
+// of a learner's list, and only if need be in the 64 after them.
 inline constexpr unsigned LOOK = vectors::WIDTH;
 static_assert(LINE_LIMIT + 1 <= 2 * LOOK);
 
-// Reading a line touches the bytes it looks at and the one after, and a
-// field given where it lies is read as wide as its place in the entry,
-// from as far in as where a field that the line lacks is found (2 * LOOK):
-// all within LINE_REACH.
+// How far past its first byte reading a line may touch the buffer: the
+// bytes it looks at, and a field that the line lacks, found past them and
+// read as wide as its place in the entry.
+inline constexpr std::size_t LINE_REACH = 208;
 static_assert(LINE_REACH >= 2 * LOOK + sizeof(WordEntry::word));
 
-// Where some bytes are among the first 64 of a line, a bit each; and the
-// same among the first 128. lowest() is the place of the lowest bit, or
-// one past the last place when there is none; past_lowest_run() the place
-// past the run of bits it begins, as the bit added carries through it.
-struct Word {
+// Where some bytes are among the first 64 of a line, a bit each. lowest()
+// is the place of the lowest bit, or 64 when there is none;
+// past_lowest_run() the place past the run of bits it begins, as the bit
+// added carries through the run.
+struct Mask64 {
     std::uint64_t bits = 0;
 
     unsigned lowest() const { return static_cast<unsigned>(std::countr_zero(bits)); }
     unsigned past_lowest_run() const { return static_cast<unsigned>(std::countr_zero(bits + (bits & (0 - bits)))); }
-    Word without_lowest() const { return {bits & (bits - 1)}; }
-    Word before(unsigned end) const { return {bits & ((std::uint64_t{1} << end) - 1)}; }  // end below 64
-    Word moved_on() const { return {bits << 1}; }  // each bit to the place of the byte after
-    Word operator~() const { return {~bits}; }
-    Word operator&(Word other) const { return {bits & other.bits}; }
+    Mask64 without_lowest() const { return {bits & (bits - 1)}; }
+    Mask64 before(unsigned end) const { return {bits & ((std::uint64_t{1} << end) - 1)}; }  // end below 64
+    Mask64 moved_on() const { return {bits << 1}; }  // each bit to the place of the byte after
+    Mask64 operator~() const { return {~bits}; }
+    Mask64 operator&(Mask64 other) const { return {bits & other.bits}; }
 };
 
-struct Words {
-    Word low;   // bytes 0 to 63
-    Word high;  // bytes 64 to 127
+// The same among the first 128 bytes.
+struct Mask128 {
+    Mask64 low;   // bytes 0 to 63
+    Mask64 high;  // bytes 64 to 127
 
     unsigned lowest() const { return low.bits != 0 ? low.lowest() : 64 + high.lowest(); }
-    Words without_lowest() const
+    Mask128 without_lowest() const
     {
-        return low.bits != 0 ? Words{low.without_lowest(), high} : Words{{}, high.without_lowest()};
+        return low.bits != 0 ? Mask128{low.without_lowest(), high} : Mask128{{}, high.without_lowest()};
     }
-    Words before(unsigned end) const
+    Mask128 before(unsigned end) const
     {
-        return end < 64 ? Words{low.before(end), {}} : Words{low, high.before(end - 64)};
+        return end < 64 ? Mask128{low.before(end), {}} : Mask128{low, high.before(end - 64)};
     }
-    Words moved_on() const { return {low.moved_on(), {high.bits << 1 | low.bits >> 63}}; }
-    Words operator~() const { return {~low, ~high}; }
-    Words operator&(Words other) const { return {low & other.low, high & other.high}; }
+    Mask128 moved_on() const { return {low.moved_on(), {high.bits << 1 | low.bits >> 63}}; }
+    Mask128 operator~() const { return {~low, ~high}; }
+    Mask128 operator&(Mask128 other) const { return {low & other.low, high & other.high}; }
 };
 
 // Where the commas and the bytes 0x00 to 0x1F (CR, LF, 0x1A and NUL among
 // them) are among 64 bytes.
 struct Look {
-    Word controls;
-    Word commas;
+    Mask64 controls;
+    Mask64 commas;
 };
 
 // The controls and commas among the 64 bytes from `p`.
@@ -89,15 +87,14 @@ struct Fields {
     Field number, word, status;
 };
 
-// The rule of the fields, for both ways of reading a line: they are the
-// runs of bytes between commas among the first `end` bytes of the line, a
-// run of commas counting as one, so that no field is empty. `commas` marks
-// the commas. A field that the line lacks lies past its end, of no size.
+// The rule of the fields, for every reading of a line: they are the runs
+// of bytes between commas among the first `end` bytes of the line, a run
+// of commas counting as one, so that no field is empty. `commas` marks the
+// commas. A field that the line lacks lies past its end, of no size.
 template <typename Mask> [[gnu::always_inline]] inline Fields split_fields(unsigned end, Mask commas)
 {
-    // A bit at the first byte of each field and one at the byte after its
-    // last: the first of each bound the next field. Once none is left both
-    // are past the line, and the field is empty.
+    // A bit where each field begins and one where it has ended; once none
+    // is left both are past the line, and the field is empty.
     Mask in_field = (~commas).before(end);
     Mask starts = in_field & ~in_field.moved_on();
     Mask ends = in_field.moved_on() & ~in_field;
@@ -119,7 +116,7 @@ inline std::uint8_t kept_size(Field field, std::size_t place)
 // The fields `found` in `line`, into `entry`: each cut to its place and
 // ended by a NUL in it (though the field in the line goes on), the rest of
 // the place zeroed, and the status only when `fields` asks for it.
-inline void copy_fields(const char* line, const Fields& found, WordEntry& entry, int fields)
+inline void copy_fields(const char* line, const Fields& found, WordEntry& entry, FieldSet fields)
 {
     auto copy = [line](auto& place, std::uint8_t& size, Field field) {
         size = static_cast<std::uint8_t>(strnlen(line + field.begin, kept_size(field, sizeof place)));
@@ -133,7 +130,8 @@ inline void copy_fields(const char* line, const Fields& found, WordEntry& entry,
 
 // The same fields where they lie in `line`, as for_each_entry gives them:
 // the status is there when it begins within the line's `length` bytes.
-[[gnu::always_inline]] inline EntryView view_fields(const char* line, const Fields& found, int fields, unsigned length)
+[[gnu::always_inline]] inline EntryView view_fields(const char* line, const Fields& found, FieldSet fields,
+                                                    unsigned length)
 {
     static constexpr char NO_FIELD[sizeof(WordEntry::status)] = {};
     bool status = fields == ALL_FIELDS && found.status.begin < length;
@@ -146,7 +144,7 @@ inline void copy_fields(const char* line, const Fields& found, WordEntry& entry,
 }
 
 // The commas among the first 128 bytes of `line`.
-inline Words commas_in(const char* line)
+inline Mask128 commas_in(const char* line)
 {
     return {look_at(vectors::Narrow{}, line).commas, look_at(vectors::Narrow{}, line + LOOK).commas};
 }
@@ -159,7 +157,7 @@ inline Field status_to_rewrite(Field status, bool cut, unsigned end)
 }
 
 struct WholeLine {        // what read_whole_line found
-    unsigned size = 0;    // bytes taken, the line break among them; none for a line left to the slow way
+    unsigned size = 0;    // bytes taken, the line break among them; none for a line left to the byte-by-byte way
     unsigned length = 0;  // the line as read_entry counts it: up to and with its LF, CRs not counted
     Fields fields;
     Field status;  // as status_to_rewrite gives it
@@ -168,14 +166,14 @@ struct WholeLine {        // what read_whole_line found
 // The line whose first byte below 0x20 is at `end`, with the commas of
 // `commas` before it: taken when that byte begins its line break, LF or CR
 // LF, whose LF is at `lf`, within the look. The tests are joined with &
-// rather than &&, for one branch instead of one each.
+// rather than &&, as a branch for each would be taken at random.
 template <typename Mask>
 [[gnu::always_inline]] inline WholeLine take_line(const char* start, unsigned end, unsigned lf, Mask commas)
 {
     unsigned line_break = unsigned{start[lf] == '\n'} & (unsigned{lf == end} | unsigned{start[end] == '\r'});
     if ((line_break & unsigned{end < 2 * LOOK}) == 0)
         return {};
-    if constexpr (std::is_same_v<Mask, Word>) {  // within the limit
+    if constexpr (std::is_same_v<Mask, Mask64>) {  // within the limit
         Fields found = split_fields(end, commas);
         return {lf + 1, end + 1, found, found.status};
     } else {  // of a line past the limit, the first LINE_LIMIT bytes are the entry
@@ -186,43 +184,42 @@ template <typename Mask>
     }
 }
 
-// The fast way: a line that lies whole in the data from `start`, which a
-// NUL follows to end the look at a line it cuts, its line break (LF or CR
-// LF) within the first 128 bytes and no other byte below 0x20 before it,
-// split where it lies; the buffer holds LINE_REACH bytes after `start`. Any
-// other line is left to the slow way.
+// The line at `start`, split where it lies, if its line break (LF or CR
+// LF) is within its first 128 bytes and no other byte below 0x20 comes
+// before it; any other is left to the byte-by-byte way. The buffer holds
+// LINE_REACH bytes from `start`, and a NUL after the data stops the look
+// at a line that the data cuts.
 template <typename Vectors> [[gnu::always_inline]] inline WholeLine read_whole_line(Vectors vectors, const char* start)
 {
     Look near = look_at(vectors, start);
     // A line whose break begins within the first 63 bytes, so that a CR LF
     // lies whole in the look.
     if ((near.controls.bits << 1) != 0) [[likely]] {
-        // Where the next line begins waits on where this one's LF is, and
-        // so does every line after: the LF is taken to end the run of bytes
-        // below 0x20 that begins the break, which the bits show in fewer
-        // steps than the bytes could. A run of more than two is no break
-        // of one line; take_line makes sure of the rest.
+        // The LF is taken to end the run of bytes below 0x20 that begins
+        // the break, as every later line waits on where it is: a run of
+        // more than two is no break of one line, and take_line makes sure
+        // of the rest.
         unsigned end = near.controls.lowest();
         unsigned lf = near.controls.past_lowest_run() - 1;
         return lf - end < 2 ? take_line(start, end, lf, near.commas) : WholeLine{};
     }
     Look far = look_at(vectors, start + LOOK);
-    unsigned end = Words{near.controls, far.controls}.lowest();
+    unsigned end = Mask128{near.controls, far.controls}.lowest();
     unsigned lf = end + (start[end] == '\r' ? 1 : 0);
-    return take_line(start, end, lf, Words{near.commas, far.commas});
+    return take_line(start, end, lf, Mask128{near.commas, far.commas});
 }
 
 // Lines from `next` while each lies whole before `end`, given to
 // `each(view)` until it gives false: where the lines taken end, and
-// whether `each` asked for no more. Where the next line begins is kept in
-// a register, not stored and read back.
+// whether `each` asked for no more. Where the next line begins is a local,
+// so that a store through `each` cannot make it be read back.
 struct Taken {
     const char* next;
     bool stopped;
 };
 
 template <typename Vectors, typename Each>
-[[gnu::always_inline]] inline Taken take_lines(Vectors vectors, const char* next, const char* end, int fields,
+[[gnu::always_inline]] inline Taken take_lines(Vectors vectors, const char* next, const char* end, FieldSet fields,
                                                Each& each)
 {
     while (next < end) {

@@ -7,14 +7,20 @@
 // code page 932 text.
 #pragma once
 
-#include <array>
+#include <charconv>
 #include <cstddef>
 #include <cstdint>
+#include <functional>
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
 
 inline constexpr int LIST_COUNT = 8;
+
+// The number of words a list is taken to hold, whatever its file holds:
+// the total the ratio report prints and the divisor of its share.
+inline constexpr int FIXED_TOTAL = 60;
 
 inline constexpr std::size_t NUMBER_CAPACITY = 3;
 inline constexpr std::size_t WORD_CAPACITY = 79;
@@ -34,9 +40,10 @@ inline constexpr char END_MARK = 0x1A;
 // its CRs are dropped: so at most 98 bytes before the terminator.
 inline constexpr std::size_t LINE_LIMIT = 99;
 
-// How many fields read_entry copies into the entry.
-inline constexpr int NUMBER_AND_WORD = 2;
-inline constexpr int ALL_FIELDS = 3;
+// Which fields read_entry splits into the entry; the status is left empty
+// where it is not asked for.
+enum class FieldSet { NUMBER_AND_WORD, ALL_FIELDS };
+using enum FieldSet;
 
 // One line of a list. Fields longer than their capacity are cut to it, and
 // a NUL byte in a field ends it. Each is NUL-terminated, and its size is
@@ -64,36 +71,43 @@ inline EntryView view_of(const WordEntry& e)
     return {e.number, e.word, e.status, e.number_size, e.word_size, e.status_size};
 }
 
+// Only the first byte of a status is looked at. P counts an entry as
+// remembered where it is that of REMEMBERED, and every other as not; U
+// shows an entry as not yet remembered only where it is that of
+// NOT_REMEMBERED. `status` is an entry's or a view's.
+inline bool marked_remembered(const char* status)
+{
+    return status[0] == REMEMBERED[0];
+}
+inline bool marked_not_remembered(const char* status)
+{
+    return status[0] == NOT_REMEMBERED[0];
+}
+
+// "%.1f" of the share of `remembered` words out of `total`, in percent,
+// computed in double precision as P reports it; written at `digits`.
+inline std::string_view format_share(char (&digits)[32], long long remembered, long long total = FIXED_TOTAL)
+{
+    double share = static_cast<double>(remembered) * (1.0 / static_cast<double>(total)) * 100;
+    auto result = std::to_chars(digits, digits + sizeof digits, share, std::chars_format::fixed, 1);
+    return {digits, static_cast<std::size_t>(result.ptr - digits)};
+}
+
 bool is_list_number(int number);
 // "zelta_list1.txt" to "zelta_list8.txt", in the working directory.
 std::string list_path(int number);
 
-inline constexpr std::size_t LIST_CHUNK = 64 * 1024;
-// How far past its first byte reading a line may touch the buffer.
-inline constexpr std::size_t LINE_REACH = 208;
-// After an answer is written the read-ahead is dropped, and the test moves
-// on one line at a time: a page is plenty for the next line.
-inline constexpr std::size_t REREAD_CHUNK = 4 * 1024;
-
 enum class ListAccess { ReadOnly, ReadWrite };
 
-// An open list, read through its own buffer. Closed when it goes out of
-// scope; one that failed to open reads as a list without lines.
-struct ListFile {
-    int fd = -1;
-    bool stopped = false;                // 0x1A, a read error or a failed write: nothing more is read
-    bool wrote = false;                  // an answer was written since the last read
-    bool unsynced = false;               // an answer was written since the last sync_list
-    std::int64_t buffer_offset = 0;      // file offset of buffer[0]
-    std::size_t pos = 0;                 // next unread byte of buffer
-    std::size_t len = 0;                 // bytes held in buffer
-    std::size_t read_size = LIST_CHUNK;  // the most one read asks for
-    bool byte_by_byte = false;           // every line the slow way: the tests hold the fast one to it
-    // Room past the data for the NUL that stops every look at a line, and
-    // for the rest of a read that starts just before it.
-    std::array<char, LIST_CHUNK + LINE_REACH> buffer = {};
+// How an open list is read: its buffer and where reading is in it.
+struct ListReader;
 
-    ListFile() = default;
+// An open list, read through a buffer of its own. Closed when it goes out
+// of scope; one that failed to open reads as a list without lines.
+struct ListFile {
+    std::unique_ptr<ListReader> reader;
+
+    ListFile();
     ListFile(const ListFile&) = delete;
     ListFile& operator=(const ListFile&) = delete;
     ~ListFile();
@@ -114,32 +128,24 @@ struct LineRead {
     std::int64_t status_offset = NO_STATUS_FIELD;
 };
 
-// Reads the next line and fills the first `fields` fields of `entry`; the
-// others are left empty. Nothing at the end of the list.
+// Reads the next line and fills the `fields` of `entry`; the others are
+// left empty. Nothing at the end of the list.
 //
 // CRs are dropped, a byte 0x1A ends the list, and the fields are the runs
 // of bytes between the delimiters "," and LF: a run of delimiters counts
 // as one. Of a line longer than LINE_LIMIT the first LINE_LIMIT bytes are
 // the entry and the rest of it is passed over, so that one line of the
 // file stays one entry.
-inline std::optional<LineRead> read_entry(ListFile& file, WordEntry& entry, int fields);
+std::optional<LineRead> read_entry(ListFile& file, WordEntry& entry, FieldSet fields);
 
-// read_entry from the next line to the end of the list, for the displays,
-// which want every entry and nothing else: `each(view)` is called for every
+// read_entry from the next line to the end of the list, for a command that
+// wants every entry and nothing else: `each(view)` is called for every
 // entry until it gives false, with its fields where they lie, and `entry`
 // holds those of a line that had to be read elsewhere. A read_entry after
-// it goes on from the line after the last entry given.
-template <typename Each> void for_each_entry(ListFile& file, WordEntry& entry, int fields, Each each);
-
-// The same with the vectors given (vectors.h): a display's loop runs in
-// vectors::with_widest, with this inside it.
-template <typename Vectors, typename Each>
-void for_each_entry(Vectors vectors, ListFile& file, WordEntry& entry, int fields, Each each);
-
-// Inside read_entry: a line lying whole in the buffer is read where it lies
-// (whole_line.h); any other, and any line that the end of the buffer cuts,
-// here, byte by byte.
-std::optional<LineRead> read_general_line(ListFile& file, WordEntry& entry, int fields);
+// it goes on from the line after the last entry given. (The displays have
+// it inline, in each_entry.h.)
+void for_each_entry(ListFile& file, WordEntry& entry, FieldSet fields,
+                    const std::function<bool(const EntryView&)>& each);
 
 enum class Rewrite {
     Saved,        // the new status is in the file
@@ -161,47 +167,21 @@ Rewrite rewrite_status(ListFile& file, const LineRead& line, std::string_view st
 // the data.
 bool sync_list(ListFile& file);
 
-#include "whole_line.h"  // the inline parts of reading, which the displays run once a line
+// Up to `size` of the list's bytes as they lie in the file from `offset`,
+// for a command that looks at the file itself: how many, 0 at its end, or
+// -1 on a read error.
+std::int64_t read_list_at(const ListFile& file, char* into, std::size_t size, std::int64_t offset);
 
-// The fast way: a line that lies whole in the buffer, read there; nothing,
-// having taken nothing, for any other.
-inline std::optional<LineRead> read_buffered_line(ListFile& file, WordEntry& entry, int fields)
-{
-    // Taken before the entry is written, which the compiler must otherwise
-    // suppose may change them.
-    std::size_t pos = file.pos;
-    std::int64_t offset = file.buffer_offset + static_cast<std::int64_t>(pos);
-    if (pos >= file.len || file.byte_by_byte)
-        return std::nullopt;
-    whole_line::WholeLine line = whole_line::read_whole_line(vectors::Narrow{}, file.buffer.data() + pos);
-    if (line.size == 0)
-        return std::nullopt;
-    whole_line::copy_fields(file.buffer.data() + pos, line.fields, entry, fields);
-    file.pos = pos + line.size;
-    return LineRead{line.length, line.status.size == STATUS_WIDTH ? offset + line.status.begin : NO_STATUS_FIELD};
-}
+// Overwrites the list's bytes from `offset` with `bytes`, for a command
+// that sets many statuses in one write: the file keeps its length where
+// `bytes` are the same size as what they cover. Flushed by sync_list, as
+// an answer is. False if the write failed; the list then reads as ended.
+bool write_list_at(ListFile& file, std::string_view bytes, std::int64_t offset);
 
-inline std::optional<LineRead> read_entry(ListFile& file, WordEntry& entry, int fields)
-{
-    if (std::optional<LineRead> line = read_buffered_line(file, entry, fields))
-        return line;
-    return read_general_line(file, entry, fields);
-}
-
-template <typename Vectors, typename Each>
-void for_each_entry(Vectors vectors, ListFile& file, WordEntry& entry, int fields, Each each)
-{
-    for (;;) {
-        const char* buffer = file.buffer.data();
-        const char* end = buffer + (file.byte_by_byte ? file.pos : file.len);
-        whole_line::Taken taken = whole_line::take_lines(vectors, buffer + file.pos, end, fields, each);
-        file.pos = static_cast<std::size_t>(taken.next - buffer);
-        if (taken.stopped || !read_general_line(file, entry, fields) || !each(view_of(entry)))
-            return;
-    }
-}
-
-template <typename Each> void for_each_entry(ListFile& file, WordEntry& entry, int fields, Each each)
-{
-    vectors::with_widest([&](auto vectors) { for_each_entry(vectors, file, entry, fields, each); });
-}
+// The first three fields of a line of any length, its CRs dropped and
+// without its LF, by the rule read_entry splits by; a field that the line
+// lacks is empty. Fields are not cut to their capacity here.
+struct LineFields {
+    std::string_view number, word, status;
+};
+LineFields split_line(std::string_view line);

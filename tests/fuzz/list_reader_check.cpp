@@ -6,6 +6,9 @@
 
 #include "checks.h"
 #include "memory_file.h"
+#include "reference_reader.h"
+#include "wordlist/each_entry.h"
+#include "wordlist/list_reader.h"
 #include "wordlist/wordlist.h"
 
 namespace {
@@ -18,12 +21,7 @@ void require(bool ok, const char* what)
     }
 }
 
-struct Seen {
-    std::string number, word, status;
-    std::size_t length;
-    std::int64_t status_offset;
-    bool operator==(const Seen&) const = default;
-};
+using Seen = reference::Entry;
 
 template <std::size_t N> std::string field(const char (&text)[N], std::uint8_t size)
 {
@@ -32,12 +30,12 @@ template <std::size_t N> std::string field(const char (&text)[N], std::uint8_t s
     return std::string(text, size);
 }
 
-std::vector<Seen> read_all(const std::string& path, std::size_t read_size, int fields, bool byte_by_byte = false)
+std::vector<Seen> read_all(const std::string& path, std::size_t read_size, FieldSet fields, bool byte_by_byte = false)
 {
     ListFile file;
     require(open_list(file, path, ListAccess::ReadOnly), "the list does not open");
-    file.read_size = read_size;
-    file.byte_by_byte = byte_by_byte;
+    file.reader->read_size = read_size;
+    file.reader->byte_by_byte = byte_by_byte;
     std::vector<Seen> seen;
     WordEntry entry;
     while (std::optional<LineRead> line = read_entry(file, entry, fields)) {
@@ -52,7 +50,7 @@ std::vector<Seen> read_all(const std::string& path, std::size_t read_size, int f
 // stopped after `stop` entries and read_entry going on from there; with
 // the vectors given, or the widest the processor has.
 template <typename... Vectors>
-std::vector<Seen> read_each(const std::string& path, int fields, std::size_t stop, Vectors... vectors)
+std::vector<Seen> read_each(const std::string& path, FieldSet fields, std::size_t stop, Vectors... vectors)
 {
     ListFile file;
     require(open_list(file, path, ListAccess::ReadOnly), "the list does not open");
@@ -94,15 +92,19 @@ void check_list_reader(const std::uint8_t* data, std::size_t size)
 {
     const std::string bytes(reinterpret_cast<const char*>(data), size);
     MemoryFile file(bytes);
+    // Both ways of reading, at every size of read, give what the reference
+    // gives: each field, the line's length, where its status lies, and
+    // where the list ends.
+    for (FieldSet fields : {NUMBER_AND_WORD, ALL_FIELDS}) {
+        const std::vector<Seen> expected = reference::read_list(bytes, fields == ALL_FIELDS);
+        for (bool byte_by_byte : {false, true})
+            for (std::size_t read_size : {LIST_CHUNK, std::size_t{1}, std::size_t{2}, std::size_t{3}, std::size_t{5},
+                                          std::size_t{16}, std::size_t{101}, std::size_t{4099}})
+                require(read_all(file.path(), read_size, fields, byte_by_byte) == expected,
+                        byte_by_byte ? "read byte by byte, the list differs from the reference's reading"
+                                     : "read as the program reads it, the list differs from the reference's reading");
+    }
     const std::vector<Seen> whole = read_all(file.path(), LIST_CHUNK, ALL_FIELDS);
-    // Every fast way gives what the slow way gives: entry, length, status offset.
-    require(read_all(file.path(), LIST_CHUNK, ALL_FIELDS, true) == whole,
-            "the fast ways and the byte-by-byte way read otherwise");
-    require(read_all(file.path(), LIST_CHUNK, NUMBER_AND_WORD, true) ==
-                read_all(file.path(), LIST_CHUNK, NUMBER_AND_WORD),
-            "the fast ways and the byte-by-byte way read otherwise");
-    for (std::size_t read_size : {1, 2, 3, 5, 16, 101, 4099})
-        require(read_all(file.path(), read_size, ALL_FIELDS) == whole, "the entries depend on the size of reads");
 
     std::vector<Seen> without_status = read_all(file.path(), LIST_CHUNK, NUMBER_AND_WORD);
     require(without_status.size() == whole.size(), "the fields asked for change the number of entries");

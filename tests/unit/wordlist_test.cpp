@@ -5,42 +5,40 @@
 
 #include <gtest/gtest.h>
 
+#include "fuzz/reference_reader.h"
 #include "support/support.h"
+#include "wordlist/each_entry.h"
+#include "wordlist/list_reader.h"
 #include "wordlist/wordlist.h"
 
 namespace {
 
-struct Entry {
-    std::string number;
-    std::string word;
-    std::string status;
-    std::size_t length;
-    std::int64_t status_offset;
-
-    bool operator==(const Entry&) const = default;
-};
-
-void PrintTo(const Entry& e, std::ostream* os)
-{
-    *os << "{\"" << e.number << "\", \"" << e.word << "\", \"" << e.status << "\", " << e.length << ", "
-        << e.status_offset << "}";
-}
+using reference::Entry;
 
 constexpr std::int64_t NONE = NO_STATUS_FIELD;
 
+// A field of an entry by its size, which must stop at the NUL that ends it.
+template <std::size_t N> std::string held(const char (&place)[N], std::uint8_t size)
+{
+    EXPECT_LT(size, N);
+    EXPECT_EQ(std::string(place).size(), size) << "the size of \"" << place << "\"";
+    return std::string(place, size);
+}
+
 // Reads the whole file, asking each read for at most `read_size` bytes,
 // and every line in the slow way where `byte_by_byte`.
-std::vector<Entry> read_all(const std::filesystem::path& path, std::size_t read_size, int fields = ALL_FIELDS,
+std::vector<Entry> read_all(const std::filesystem::path& path, std::size_t read_size, FieldSet fields = ALL_FIELDS,
                             bool byte_by_byte = false)
 {
     ListFile file;
     EXPECT_TRUE(open_list(file, path.string(), ListAccess::ReadOnly));
-    file.read_size = read_size;
-    file.byte_by_byte = byte_by_byte;
+    file.reader->read_size = read_size;
+    file.reader->byte_by_byte = byte_by_byte;
     std::vector<Entry> entries;
     WordEntry entry;
     while (std::optional<LineRead> line = read_entry(file, entry, fields))
-        entries.push_back({entry.number, entry.word, entry.status, line->length, line->status_offset});
+        entries.push_back({held(entry.number, entry.number_size), held(entry.word, entry.word_size),
+                           held(entry.status, entry.status_size), line->length, line->status_offset});
     return entries;
 }
 
@@ -48,7 +46,7 @@ std::vector<Entry> read_all(const std::filesystem::path& path, std::size_t read_
 // given: the widest the processor has, as the displays have them, when
 // none are.
 template <typename... Vectors>
-std::vector<Entry> read_each(const std::filesystem::path& path, int fields, Vectors... vectors)
+std::vector<Entry> read_each(const std::filesystem::path& path, FieldSet fields, Vectors... vectors)
 {
     ListFile file;
     EXPECT_TRUE(open_list(file, path.string(), ListAccess::ReadOnly));
@@ -71,6 +69,17 @@ std::vector<Entry> fields_of(std::vector<Entry> entries)
     for (Entry& e : entries)
         e.length = 0, e.status_offset = 0;
     return entries;
+}
+
+const char* named(FieldSet fields)
+{
+    return fields == ALL_FIELDS ? "all fields" : "number and word";
+}
+
+// The entries of `file` as the reference reader reads them.
+std::vector<Entry> reference_entries(const std::string& file, FieldSet fields)
+{
+    return reference::read_list(file, fields == ALL_FIELDS);
 }
 
 // Usual lines, enough to be a stretch of list on either side of a case: a
@@ -107,32 +116,57 @@ void PrintTo(const ReadCase& c, std::ostream* os)
 
 class ReadEntryTest : public testing::TestWithParam<ReadCase> {};
 
+// Whole buffers, and reads of a few bytes.
+const std::size_t READ_SIZES[] = {LIST_CHUNK, 1, 2, 3, 7, 64, 101};
+
 // Every case is read with whole buffers and with reads of a few bytes, so
 // that lines straddle the reads: the entries must not depend on it.
 TEST_P(ReadEntryTest, Entries)
 {
     TempDir dir;
     write_file(dir.path() / "list.txt", GetParam().file);
-    for (std::size_t read_size : {LIST_CHUNK, std::size_t{1}, std::size_t{2}, std::size_t{3}, std::size_t{7},
-                                  std::size_t{64}, std::size_t{101}})
+    for (std::size_t read_size : READ_SIZES)
         EXPECT_EQ(read_all(dir.path() / "list.txt", read_size), GetParam().entries) << "reads of " << read_size;
 }
 
-// The slow way, which every other is held to, gives the same entries.
-TEST_P(ReadEntryTest, ByteByByteGivesTheSameEntries)
+// The reference reader, written from the rule alone, reads each case as
+// the table says: so that it can be trusted with the files the table
+// does not spell out.
+TEST_P(ReadEntryTest, TheReferenceReadsAsTheTableSays)
 {
     const ReadCase& c = GetParam();
+    EXPECT_EQ(reference_entries(c.file, ALL_FIELDS), c.entries);
+    std::vector<Entry> without_status = c.entries;
+    for (Entry& e : without_status)
+        e.status.clear();
+    EXPECT_EQ(reference_entries(c.file, NUMBER_AND_WORD), without_status);
+}
+
+// The case alone and amid usual lines, before it, after it (which a last
+// line without its terminator joins) and on both sides.
+std::vector<std::string> files_around(const std::string& file)
+{
+    return {file, MORE_LINES + file, file + MORE_LINES, MORE_LINES + file + MORE_LINES};
+}
+
+// Both ways of reading, the one for lines lying whole in the buffer and the
+// byte-by-byte one, give what the reference gives: each field and its size,
+// the line's length and where its status lies, and where the list ends; at
+// every size of read, so that lines straddle the reads.
+TEST_P(ReadEntryTest, BothWaysReadAsTheReference)
+{
     TempDir dir;
-    write_file(dir.path() / "list.txt", c.file);
-    for (int fields : {NUMBER_AND_WORD, ALL_FIELDS})
-        EXPECT_EQ(read_all(dir.path() / "list.txt", LIST_CHUNK, fields, true),
-                  read_all(dir.path() / "list.txt", LIST_CHUNK, fields))
-            << fields << " fields";
-    EXPECT_EQ(read_all(dir.path() / "list.txt", LIST_CHUNK, ALL_FIELDS, true), c.entries);
-    bool lines_after = c.file.find('\x1a') == std::string::npos && (c.file.empty() || c.file.back() == '\n');
-    write_file(dir.path() / "list.txt", MORE_LINES + c.file + (lines_after ? MORE_LINES : ""));
-    EXPECT_EQ(read_all(dir.path() / "list.txt", LIST_CHUNK, ALL_FIELDS, true),
-              read_all(dir.path() / "list.txt", LIST_CHUNK, ALL_FIELDS));
+    for (const std::string& file : files_around(GetParam().file)) {
+        write_file(dir.path() / "list.txt", file);
+        for (FieldSet fields : {NUMBER_AND_WORD, ALL_FIELDS}) {
+            std::vector<Entry> expected = reference_entries(file, fields);
+            for (bool byte_by_byte : {false, true})
+                for (std::size_t read_size : READ_SIZES)
+                    EXPECT_EQ(read_all(dir.path() / "list.txt", read_size, fields, byte_by_byte), expected)
+                        << file.size() << " bytes, " << named(fields) << ", reads of " << read_size
+                        << (byte_by_byte ? ", byte by byte" : "");
+        }
+    }
 }
 
 // Again amid more of the list, which it must not change. (Lines after a
@@ -157,29 +191,27 @@ TEST_P(ReadEntryTest, EntriesAmidMoreOfTheList)
         EXPECT_EQ(read_all(dir.path() / "list.txt", read_size), expected) << "reads of " << read_size;
 }
 
-// The displays read with for_each_entry, which must give the same fields
-// with the widest vectors the processor has and with the narrow ones that
-// read_entry has.
-TEST_P(ReadEntryTest, ForEachEntryGivesTheSameFields)
+// The displays read with for_each_entry, which must give the fields that
+// the reference gives, with the widest vectors the processor has and with
+// the narrow ones that read_entry has.
+TEST_P(ReadEntryTest, ForEachEntryReadsAsTheReference)
 {
     TempDir dir;
-    std::vector<std::string> files = {GetParam().file, MORE_LINES + GetParam().file};
-    if (GetParam().file.empty() || GetParam().file.back() == '\n')
-        files.push_back(MORE_LINES + GetParam().file + MORE_LINES);
-    for (const std::string& file : files) {
+    for (const std::string& file : files_around(GetParam().file)) {
         write_file(dir.path() / "list.txt", file);
-        for (int fields : {NUMBER_AND_WORD, ALL_FIELDS}) {
-            std::vector<Entry> expected = fields_of(read_all(dir.path() / "list.txt", LIST_CHUNK, fields));
+        for (FieldSet fields : {NUMBER_AND_WORD, ALL_FIELDS}) {
+            std::vector<Entry> expected = fields_of(reference_entries(file, fields));
             EXPECT_EQ(read_each(dir.path() / "list.txt", fields), expected)
-                << file.size() << " bytes, " << fields << " fields";
+                << file.size() << " bytes, " << named(fields);
             EXPECT_EQ(read_each(dir.path() / "list.txt", fields, vectors::Narrow{}), expected)
-                << file.size() << " bytes, " << fields << " fields, narrow vectors";
+                << file.size() << " bytes, " << named(fields) << ", narrow vectors";
         }
     }
 }
 
 const std::string W79(79, 'w');
 const std::string X93(93, 'x');  // "1,", 93 x, ",NO": 98 bytes before CR LF
+const std::string X94(94, 'x');  // "1,", 94 x, ",NO": 99 bytes, as many as are read
 
 INSTANTIATE_TEST_SUITE_P(
     Lines, ReadEntryTest,
@@ -201,6 +233,10 @@ INSTANTIATE_TEST_SUITE_P(
         ReadCase{
             "several_crs_before_the_lf", "1,a,NO\r\r\r\n2,b,OK\r\n", {{"1", "a", "NO", 7, 4}, {"2", "b", "OK", 7, 14}}},
         ReadCase{"only_crs", "\r\r\r", {}},
+        ReadCase{"end_mark_between_cr_and_lf", "1,a,OK\r\x1a\n2,b,NO\r\n", {{"1", "a", "OK", 6, 4}}},
+        ReadCase{"nul_between_cr_and_lf",
+                 std::string("1,a,OK\r\0\n2,b,NO\r\n", 17),
+                 {{"1", "a", "OK", 8, NONE}, {"2", "b", "NO", 7, 13}}},
         ReadCase{"end_mark_between_lines",
                  "1,apple,NO\r\n\x1a"
                  "2,bread,OK\r\n",
@@ -265,6 +301,13 @@ INSTANTIATE_TEST_SUITE_P(
         ReadCase{"long_line_keeps_an_early_status",
                  "1,a,OK," + std::string(200, 'y') + "\r\n2,b,NO\r\n",
                  {{"1", "a", "OK", 99, 4}, {"2", "b", "NO", 7, 213}}},
+        // A status that reaches the limit may go on past it, though no LF follows.
+        ReadCase{"status_at_the_limit_then_the_end_of_the_file",
+                 "1," + X94 + ",NO" + std::string(16, 'y'),
+                 {{"1", X94.substr(0, 79), "NO", 99, NONE}}},
+        ReadCase{"status_at_the_limit_then_an_end_mark",
+                 "1," + X94 + ",NO" + std::string(16, 'y') + "\x1a\r\n2,b,OK\r\n",
+                 {{"1", X94.substr(0, 79), "NO", 99, NONE}}},
         ReadCase{"end_mark_in_the_passed_over_rest",
                  "1," + std::string(120, 'z') + "\x1a,NO\r\n2,b,OK\r\n",
                  {{"1", std::string(79, 'z'), "", 99, NONE}}}),
@@ -395,6 +438,33 @@ TEST(OpenList, MissingDirectoryAndUnwritable)
 
     WordEntry entry;
     EXPECT_EQ(read_entry(file, entry, ALL_FIELDS), std::nullopt);  // reads as a list without lines
+}
+
+// zelta-list splits whole lines, however long, by the reader's rule: the
+// first three runs of bytes between commas, as a plain loop finds them.
+TEST(SplitLine, TheFirstThreeFieldsOfALineOfAnyLength)
+{
+    std::uint32_t seed = 25;
+    auto next = [&] { return seed = seed * 1664525 + 1013904223; };
+    for (int round = 0; round < 2000; ++round) {
+        std::string line(next() % 300, 'x');
+        for (char& c : line)
+            if (next() % (round % 3 == 0 ? 3 : 40) == 0)
+                c = ',';
+        std::vector<std::string_view> runs;
+        for (std::size_t i = 0; i < line.size();) {
+            std::size_t begin = line.find_first_not_of(',', i);
+            if (begin == std::string::npos)
+                break;
+            i = std::min(line.find(',', begin), line.size());
+            runs.push_back(std::string_view(line).substr(begin, i - begin));
+        }
+        runs.resize(3);
+        LineFields fields = split_line(line);
+        EXPECT_EQ(fields.number, runs[0]) << line;
+        EXPECT_EQ(fields.word, runs[1]) << line;
+        EXPECT_EQ(fields.status, runs[2]) << line;
+    }
 }
 
 TEST(ListPath, EightListsInTheWorkingDirectory)

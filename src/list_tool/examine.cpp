@@ -54,8 +54,10 @@ void check_fields(Report& report, std::size_t n, const std::string& line, const 
         report.finding(n, "no status: an answer to this word cannot be saved");
     std::string_view status = fields.status;
     if (status != REMEMBERED && status != NOT_REMEMBERED) {
+        // P and U look at its first letter alone, as they do at any status.
         std::string why = "the status " + quoted(shown_text(status)) + " is neither " + std::string(REMEMBERED) +
-                          " nor " + std::string(NOT_REMEMBERED) + ": P counts it as not remembered";
+                          " nor " + std::string(NOT_REMEMBERED) + ": P counts it as " +
+                          (marked_remembered(entry.status) ? "remembered" : "not remembered");
         if (!marked_not_remembered(entry.status))
             why += ", and U does not show it";
         report.finding(n, why);

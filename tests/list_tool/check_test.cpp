@@ -33,7 +33,7 @@ const Line LINES[] = {
      false},
     {"5,plum,OKAY\r\n",
      "no status: an answer to this word cannot be saved\n"
-     "@the status \"OKAY\" is neither OK nor NO: P counts it as not remembered, and U does not show it\n",
+     "@the status \"OKAY\" is neither OK nor NO: P counts it as remembered, and U does not show it\n",
      false},
     {"6,fig,ok\r\n", "the status \"ok\" is neither OK nor NO: P counts it as not remembered, and U does not show it\n"},
     {"7,kiwi,NX\r\n", "the status \"NX\" is neither OK nor NO: P counts it as not remembered\n"},

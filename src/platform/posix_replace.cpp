@@ -62,12 +62,14 @@ void remove_leftovers(const std::string& path)
 // The new name takes `path`'s place. Without `replace`, link(2) puts it
 // there only if nothing is there yet, which rename(2) cannot promise; a
 // file system without links (FAT) falls back to a rename after a look.
-bool publish(const char* temp, const char* path, bool replace)
+// `linked`: the new name is left as a second name of the list.
+bool publish(const char* temp, const char* path, bool replace, bool& linked)
 {
+    linked = false;
     if (replace)
         return rename_file(temp, path);
     if (link_file(temp, path)) {
-        remove_file(temp);
+        linked = true;
         return true;
     }
     if (errno == EEXIST || file_kind(path) != FileKind::Missing) {
@@ -135,13 +137,21 @@ bool replace_file(const char* path, std::string_view bytes, bool replace, std::s
         step = "cannot write it";
         saved = errno;
     }
-    if (step == nullptr && !publish(temp.c_str(), path, replace)) {
+    bool linked = false;
+    if (step == nullptr && !publish(temp.c_str(), path, replace, linked)) {
         step = "cannot put it in place";
         saved = errno;
     }
     if (step != nullptr) {
         remove_file(temp.c_str());
         error = std::string(step) + ": " + std::strerror(saved);
+        return false;
+    }
+    // The list is in place under both names; a second name left behind
+    // would be taken for a list that never got there.
+    if (linked && !remove_file(temp.c_str()) && !remove_file(temp.c_str())) {
+        error = "the new list is in place, but the new file beside it, " + temp +
+                ", cannot be removed: " + std::strerror(errno);
         return false;
     }
     // The rename itself reaches the disk with the folder's entry.

@@ -71,9 +71,11 @@ class EveryToolCall : public ToolSession {
         std::vector<Call> calls;
     };
 
+    // Each run starts from list 1 as OLD_LIST, and no list 2.
     Run run_failing(const std::vector<std::string>& arguments, long long n, std::string_view input)
     {
         put_list(1, OLD_LIST);
+        fs::remove(file("zelta_list2.txt"));
         fs::path log = log_dir_.path() / "calls.log";
         fs::remove(log);
         std::vector<std::string> command = {"env", "ZELTA_FAIL_CALL=" + std::to_string(n),
@@ -99,7 +101,10 @@ class EveryToolCall : public ToolSession {
             Run run = run_failing(arguments, n, input);
             const std::string& name = clean.calls[static_cast<std::size_t>(n - 1)].name;
             SCOPED_TRACE("call " + std::to_string(n) + ": " + name + "; " + run.result.errors);
-            EXPECT_EQ(names(), std::vector<std::string>{"zelta_list1.txt"});
+            std::vector<std::string> now = names();
+            EXPECT_TRUE(now == std::vector<std::string>{"zelta_list1.txt"} ||
+                        now == (std::vector<std::string>{"zelta_list1.txt", "zelta_list2.txt"}))
+                << "a file left beside the lists";
             EXPECT_TRUE(run.result.exit_status == 0 || run.result.exit_status == 1);
             auto told = TOLD.find(name);
             // check tells its findings on standard output, the others on standard error.
@@ -150,6 +155,24 @@ TEST_F(EveryToolCall, AChangedListIsOldOrNewWhole)
             });
         EXPECT_NE(changed, OLD_LIST);
     }
+}
+
+// new over a list that is not there: afterwards it is not there, or it is
+// the new list whole, and nothing else is beside it.
+TEST_F(EveryToolCall, ANewListIsMadeWholeOrNotAtAll)
+{
+    if (!native_program())
+        GTEST_SKIP() << "needs the fault switch of the program as built";
+    const std::vector<std::string> arguments = {"new", "2"};
+    each_call_failing(arguments, "egg\nfig\tOK\n", [&](const Run& run, const std::string&) {
+        EXPECT_TRUE(same_bytes(OLD_LIST, list(1)));
+        std::vector<std::string> now = names();
+        if (now.size() == 1) {
+            EXPECT_EQ(run.result.exit_status, 1);
+        } else {
+            EXPECT_EQ(list(2), "1,egg,NO\r\n2,fig,OK\r\n");
+        }
+    });
 }
 
 TEST_F(EveryToolCall, AReportSaysWhatItCouldNotRead)

@@ -36,9 +36,12 @@ bool report_list(const std::string& path, bool named)
         else
             findings.push_back({0, why_not_opened(path, ListAccess::ReadOnly) + ": the drill cannot open it"});
     } else {
-        ListFile writable;
-        if (!open_list(writable, path, ListAccess::ReadWrite))
+        // Not open_list, which would hold the list as a test does.
+        int writable = open_existing_file(path.c_str(), FileAccess::ReadWrite);
+        if (writable < 0)
             findings.push_back({0, "cannot be written: a test of it cannot save an answer"});
+        else
+            close_file(writable);
         std::optional<Examination> examination;
         if ((bytes = read_list_bytes(file)))
             examination = examine_list(file, *bytes);

@@ -71,10 +71,10 @@ class EveryToolCall : public ToolSession {
         std::vector<Call> calls;
     };
 
-    // Each run starts from list 1 as OLD_LIST, and no list 2.
+    // Each run starts from list 1 as `old_list_`, and no list 2.
     Run run_failing(const std::vector<std::string>& arguments, long long n, std::string_view input)
     {
-        put_list(1, OLD_LIST);
+        put_list(1, old_list_);
         fs::remove(file("zelta_list2.txt"));
         fs::path log = log_dir_.path() / "calls.log";
         fs::remove(log);
@@ -128,6 +128,7 @@ class EveryToolCall : public ToolSession {
     }
 
     TempDir log_dir_;
+    std::string old_list_ = OLD_LIST;
 };
 
 TEST_F(EveryToolCall, AChangedListIsOldOrNewWhole)
@@ -179,15 +180,35 @@ TEST_F(EveryToolCall, AReportSaysWhatItCouldNotRead)
 {
     if (!native_program())
         GTEST_SKIP() << "needs the fault switch of the program as built";
+    // Its last line ends in LF alone, which check notes and exits 0 with:
+    // a report from a list read in part lacks the note.
+    old_list_ = "1,apple,OK\r\n2,bread,NO\r\n3,cake,OK\r\n4,dog,NO\n";
     for (const std::vector<std::string>& arguments :
          {std::vector<std::string>{"export", "1"}, {"check", "1"}, {"stats"}}) {
         SCOPED_TRACE(arguments[0]);
         each_call_failing(arguments, "", [&](const Run& run, const std::string&) {
-            EXPECT_EQ(list(1), OLD_LIST);
+            EXPECT_EQ(list(1), old_list_);
             if (run.result.exit_status == 1 && arguments[0] == "export") {
                 EXPECT_EQ(run.result.output.find("apple"), std::string::npos) << "a list read in part";
             }
         });
+    }
+}
+
+// A report takes no lock: one that took the test's shared lock would make
+// a change at that moment take the list for one under test, and would
+// wait for a change under way.
+TEST_F(EveryToolCall, AReportTakesNoLock)
+{
+    if (!native_program())
+        GTEST_SKIP() << "needs the fault switch of the program as built";
+    for (const std::vector<std::string>& arguments :
+         {std::vector<std::string>{"export", "1"}, {"check", "1"}, {"stats"}}) {
+        SCOPED_TRACE(arguments[0]);
+        Run run = run_failing(arguments, 0, "");
+        EXPECT_EQ(run.result.exit_status, 0) << run.result.errors;
+        for (const Call& call : run.calls)
+            EXPECT_NE(call.name, "lock");
     }
 }
 

@@ -234,13 +234,21 @@ int export_list(ListRange lists)
         text += exported->text;
         for (Finding& finding : exported->findings)
             findings.emplace_back(path, std::move(finding));
+        // new makes no list without words, so this text cannot make it again.
+        if (exported->text.empty())
+            findings.emplace_back(path, Finding{0, "no word the drill reads: new makes no empty list, so the text "
+                                                   "cannot make this one again"});
     }
     if (!write_output(text))
         return EXIT_REFUSED;
     if (findings.empty())
         return EXIT_DONE;
-    for (const auto& [path, finding] : findings)
-        report_line(path, finding.line, finding.message);
+    for (const auto& [path, finding] : findings) {
+        if (finding.line == 0)
+            complain(path + ": " + finding.message);
+        else
+            report_line(path, finding.line, finding.message);
+    }
     complain("the text is not an exact copy of " + list_names(lists) + ": the lines named above say how");
     return EXIT_REFUSED;
 }

@@ -215,14 +215,39 @@ TEST_F(SpoiledLines, NewTakesBackTheExportOfAnyList)
         put_list(5, bytes);
         RunResult exported = tool({"export", "5"});
         ASSERT_NE(exported.exit_status, 2);
-        if (exported.output.find_first_not_of(" \t\n") == std::string::npos)
-            continue;  // no word: new makes no empty list
+        if (exported.output.find_first_not_of(" \t\n") == std::string::npos) {
+            // No word: new makes no empty list, and export says so.
+            EXPECT_EQ(exported.exit_status, 1);
+            EXPECT_NE(exported.errors.find("new makes no empty list"), std::string::npos) << exported.errors;
+            continue;
+        }
         RunResult taken = export_into("5", "6");
         EXPECT_EQ(taken.exit_status, 0) << taken.errors;
         // And what new made exports exactly.
         RunResult again = tool({"export", "6"});
         EXPECT_EQ(again.exit_status, 0) << again.errors;
     }
+}
+
+// A list in which the drill reads no word exports as no text, which new
+// does not take back: the export says so and is not exact.
+TEST_F(ExportList, AListWithoutWordsIsNamed)
+{
+    put_list(5, "");
+    put_list(6, "1,apple,OK\r\n");
+    put_list(7, "\r\n1\r\n");
+    RunResult exported = tool({"export", "5-7"});
+    EXPECT_EQ(exported.exit_status, 1);
+    EXPECT_EQ(exported.output, ",zelta_list5.txt\n,zelta_list6.txt\napple\tOK\n,zelta_list7.txt\n");
+    const std::string none = ": no word the drill reads: new makes no empty list, so the text cannot make this one "
+                             "again\n";
+    EXPECT_EQ(exported.errors,
+              "zelta-list: zelta_list5.txt" + none +
+                  "zelta_list7.txt:1: an empty line: the text leaves it out\n"
+                  "zelta_list7.txt:2: no word after the number: the text leaves the line out\n"
+                  "zelta-list: zelta_list7.txt" + none +
+                  "zelta-list: the text is not an exact copy of zelta_list5.txt to zelta_list7.txt: the lines named "
+                  "above say how\n");
 }
 
 TEST_F(ExportList, AListThatCannotBeOpened)

@@ -107,8 +107,7 @@ class Terminal {
     // ended it; then reads what is still on its way.
     int wait()
     {
-        int status = 0;
-        ::waitpid(pid_, &status, 0);
+        int status = wait_or_kill(pid_);
         pid_ = -1;
         wait_for_hangup(500);
         signal_ = WIFSIGNALED(status) ? WTERMSIG(status) : 0;

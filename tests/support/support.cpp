@@ -314,10 +314,25 @@ void LiveProgram::kill(int signal)
     ::kill(pid_, signal);
 }
 
-int LiveProgram::wait()
+int wait_or_kill(pid_t pid, int timeout_ms)
 {
     int status = 0;
-    ::waitpid(pid_, &status, 0);
+    auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeout_ms);
+    while (::waitpid(pid, &status, WNOHANG) == 0) {
+        if (std::chrono::steady_clock::now() > deadline) {
+            ADD_FAILURE() << "the program did not end within " << timeout_ms << " ms, and is killed";
+            ::kill(pid, SIGKILL);
+            ::waitpid(pid, &status, 0);
+            break;
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+    return status;
+}
+
+int LiveProgram::wait()
+{
+    int status = wait_or_kill(pid_);
     pid_ = -1;
     // Collect what is left of the output.
     ::fcntl(from_program_, F_SETFL, 0);

@@ -89,6 +89,11 @@ testing::AssertionResult same_bytes(std::string_view expected, std::string_view 
 
 // The program running with pipes for its standard input and output, for
 // sessions that must watch what it writes before they answer.
+// waitpid(2) with a deadline: a program still running after `timeout_ms`
+// is killed and the test fails, so that a program that never ends fails
+// its test rather than hangs the suite. Gives the status as waitpid does.
+int wait_or_kill(pid_t pid, int timeout_ms = 30000);
+
 class LiveProgram {
   public:
     // With `crlf`, the program's CR LF line breaks are seen as LF.

@@ -13,8 +13,9 @@ namespace {
 // under a lock: how often it opens the name again.
 constexpr int CLAIM_TRIES = 8;
 
-// The new file beside `path`, as mkstemp names it.
-constexpr const char* NEW_FILE_SUFFIX = ".new-";
+// The new file beside `path`, as mkstemp names it: a name no learner
+// would give a file of their own, as the leftovers of it are removed.
+constexpr const char* NEW_FILE_SUFFIX = ".new-by-zelta-list-";
 constexpr std::size_t NEW_FILE_RANDOM = 6;
 
 std::string new_file_template(const char* path)

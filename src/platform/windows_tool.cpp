@@ -118,7 +118,7 @@ static std::string last_error_text(DWORD code)
 }
 
 // The new file beside a list: its name and, after it, random hex digits.
-constexpr const char* NEW_FILE_SUFFIX = ".new-";
+constexpr const char* NEW_FILE_SUFFIX = ".new-by-zelta-list-";
 constexpr std::size_t NEW_FILE_RANDOM = 32;  // four random 32-bit numbers
 
 // A name beside `path` that nobody can guess: random bytes from the system.

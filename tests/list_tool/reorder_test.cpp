@@ -355,9 +355,11 @@ TEST_F(Leftovers, TheNextReplacementOfAListRemovesItsNewFilesLeftBehind)
 {
     // mkstemp's six letters and digits here; Windows' 32 hex digits.
     const std::string random = native_program() ? "Ab3xYz" : "0123456789abcdef0123456789abcdef";
-    const std::string left = "zelta_list1.txt.new-" + random;
-    const std::vector<std::string> kept = {"zelta_list1.txt.new-" + random + "0", "zelta_list1.txt.new-notes",
-                                           "zelta_list2.txt.new-" + random};
+    const std::string left = "zelta_list1.txt.new-by-zelta-list-" + random;
+    // A learner's own files kept beside a list, whatever their names look like.
+    const std::vector<std::string> kept = {"zelta_list1.txt.new-by-zelta-list-" + random + "0",
+                                           "zelta_list1.txt.new-backup", "zelta_list1.txt.new-" + random,
+                                           "zelta_list2.txt.new-by-zelta-list-" + random};
     for (const std::vector<std::string>& command :
          {std::vector<std::string>{"focus", "1"}, {"shuffle", "1", "--seed", "4"}, {"new", "1", "--force", "words"}}) {
         SCOPED_TRACE(command[0]);

@@ -14,10 +14,6 @@ constexpr int CHANGE_WAIT_PAUSES = 300;
 // goes on with the file it has: a list is not replaced that often.
 constexpr int REOPENS_MAX = 8;
 
-}  // namespace
-
-namespace {
-
 // Held to the end of the process, as the claims are: a range of lists
 // holds several.
 std::vector<std::string>& claimed_lists()

@@ -21,8 +21,8 @@
 #include <mach-o/dyld.h>
 #endif
 
-// The folder of the running program, its links resolved, with its final
-// slash; empty where the system does not tell.
+// The folder of the running program, with its final slash (on Linux its
+// links resolved); empty where the system does not tell.
 static std::string own_folder()
 {
     std::string path;

@@ -31,9 +31,10 @@ int open_existing_file(const char* path, FileAccess access)
 }
 
 // The list opened again with a share mode that lets no other program
-// write it, nor replace it, while the test has it open. Where that cannot
-// be (another program has it open to write), the test goes on as it would
-// without.
+// write it, nor replace it, while the test has it open. Where another
+// program has it open to write, it is opened as before: one that lets
+// nobody write it meanwhile (zelta-list's reset) leaves it unopened, as a
+// list that cannot be written is.
 int hold_for_test(int fd, const char* path, FileAccess access)
 {
     if (fd < 0)

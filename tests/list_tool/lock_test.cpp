@@ -128,8 +128,6 @@ TEST_F(ListLock, ATestStartedDuringAReplacementTestsTheNewList)
     EXPECT_EQ(list(1), "1,egg,OK\r\n2,fig,NO\r\n");
 }
 
-}  // namespace
-
 // Over a range, every list is claimed before any is written: one under
 // test leaves them all as they were.
 TEST_F(ListLock, ARangeWithAListUnderTestIsNotWrittenAtAll)
@@ -154,3 +152,5 @@ TEST_F(ListLock, ARangeWithAListUnderTestIsNotWrittenAtAll)
     live.send("e e x\n");
     EXPECT_EQ(live.wait(), 0);
 }
+
+}  // namespace

@@ -6,9 +6,10 @@
 
 namespace {
 
-// How long a test waits for a change under way before it goes on
-// without the lock: a change takes milliseconds, so one that takes this
-// long has stopped.
+// How long a test waits for a change under way: a change takes
+// milliseconds, but its flush may take seconds on slow media. A list still
+// held after that is not tested, as the change may yet rename another
+// file over it and take the test's answers away.
 constexpr int CHANGE_WAIT_PAUSES = 300;
 // How often the list is opened again after replacements, before the test
 // goes on with the file it has: a list is not replaced that often.
@@ -46,8 +47,10 @@ int hold_for_test(int fd, const char* path, FileAccess access)
         case LockState::NoLocks:
             return fd;  // as without locks
         case LockState::Held:
-            if (++pauses > CHANGE_WAIT_PAUSES)
-                return fd;
+            if (++pauses > CHANGE_WAIT_PAUSES) {
+                close_file(fd);
+                return -1;
+            }
             pause_briefly();
             continue;
         case LockState::Taken:

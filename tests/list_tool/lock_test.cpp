@@ -128,6 +128,24 @@ TEST_F(ListLock, ATestStartedDuringAReplacementTestsTheNewList)
     EXPECT_EQ(list(1), "1,egg,OK\r\n2,fig,NO\r\n");
 }
 
+// A change that holds the list for longer than a test waits, stopped
+// before its rename: the test does not open the list, so that no answer
+// goes to a file that the rename would take away.
+TEST_F(ListLock, AListHeldByAChangeThatDoesNotEndIsNotTested)
+{
+    if (!has_flock())
+        GTEST_SKIP() << "needs flock(1) and the program as built";
+    put_list(1, FOUR);
+    auto holder = hold_lock("-x");
+    LiveProgram live = start_drill();
+    ASSERT_TRUE(live.wait_for(AT_MENU));
+    live.send("T 1\n");
+    ASSERT_TRUE(live.wait_for(TEST_NOT_OPENED + TEST_START + TEST_END + AT_MENU, 20000)) << live.output();
+    live.send("e x\n");
+    EXPECT_EQ(live.wait(), 0);
+    EXPECT_EQ(list(1), FOUR);
+}
+
 // Over a range, every list is claimed before any is written: one under
 // test leaves them all as they were.
 TEST_F(ListLock, ARangeWithAListUnderTestIsNotWrittenAtAll)

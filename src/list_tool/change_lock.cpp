@@ -15,6 +15,10 @@ bool claim_for_change(const std::string& path, bool may_be_missing)
     case Claim::Busy:
         complain(path + " is being changed by another run of zelta-list; try again once it has ended");
         return false;
+    case Claim::Unlocked:
+        complain(path + " cannot be locked against a test of zelta, and is left as it is; try again once no test "
+                        "has it open");
+        return false;
     case Claim::Missing:
         if (may_be_missing)
             return true;

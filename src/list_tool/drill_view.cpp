@@ -111,7 +111,8 @@ int run_drill_as_it_is(const std::string& drill)
 {
     std::string error;
     int status = run_in_place(drill, error);
-    if (status < 0) {
+    // Not the status's sign: a Windows program's exit code may be any 32 bits.
+    if (!error.empty()) {
         complain("cannot start " + drill + ": " + error);
         return EXIT_NO_DRILL;
     }

@@ -91,6 +91,7 @@ enum class Claim {
     Busy,     // another run of zelta-list is changing it
     Missing,  // there is no such file
     Failed,   // it cannot be opened, or is not a regular file
+    Unlocked, // the system could not lock it, though it takes locks
 };
 // Claims list `path` for a change by this process, without waiting: on
 // POSIX an exclusive lock, held until the process ends, so that no test
@@ -128,7 +129,7 @@ bool output_shows_cp932();
 // Runs `program` with the standard streams as they are, as the program
 // itself would run. POSIX: in this process's place, so it returns only on a
 // failure. Windows: as a child, waited for, Ctrl+C left to end it. Gives
-// its exit status, or -1 with `error` saying why it did not start.
+// its exit status, or `error` saying why it did not start (and -1).
 int run_in_place(const std::string& program, std::string& error);
 
 // `program` started with this process's standard input and error and its

@@ -120,7 +120,11 @@ LockState lock_file(int fd, bool exclusive)
     } while (result != 0 && errno == EINTR);
     if (result == 0)
         return LockState::Taken;
-    return errno == EWOULDBLOCK ? LockState::Held : LockState::NoLocks;
+    if (errno == EWOULDBLOCK)
+        return LockState::Held;
+    if (errno == ENOLCK || errno == EOPNOTSUPP || errno == ENOSYS)
+        return LockState::NoLocks;
+    return LockState::Failed;
 }
 
 bool same_file(int fd, const char* path)

@@ -45,6 +45,7 @@ int hold_for_test(int fd, const char* path, FileAccess access)
     for (int pauses = 0, reopens = 0;;) {
         switch (lock_file(fd, false)) {
         case LockState::NoLocks:
+        case LockState::Failed:
             return fd;  // as without locks
         case LockState::Held:
             if (++pauses > CHANGE_WAIT_PAUSES) {

@@ -85,7 +85,10 @@ bool publish(const char* temp, const char* path, bool replace, bool& linked)
 Claim claim_list(const char* path)
 {
     for (int tries = 0; tries < CLAIM_TRIES; ++tries) {
-        int fd = open_existing_file(path, FileAccess::Read);
+        // Open to write where it may be: NFS locks a file exclusively only so.
+        int fd = open_existing_file(path, FileAccess::ReadWrite);
+        if (fd < 0)
+            fd = open_existing_file(path, FileAccess::Read);
         if (fd < 0)
             return file_kind(path) == FileKind::Missing ? Claim::Missing : Claim::Failed;
         switch (lock_file(fd, true)) {
@@ -94,6 +97,9 @@ Claim claim_list(const char* path)
         case LockState::NoLocks:
             close_file(fd);
             return Claim::Taken;
+        case LockState::Failed:
+            close_file(fd);
+            return Claim::Unlocked;
         case LockState::Held: {
             // A test shares its lock; another run of zelta-list shares none.
             bool tested = lock_file(fd, false) == LockState::Taken;

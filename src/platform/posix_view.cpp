@@ -107,6 +107,10 @@ int run_in_place(const std::string& program, std::string& error)
 static const int SIGNALS_OUTLIVED[] = {SIGINT, SIGQUIT, SIGPIPE};
 static struct sigaction saved_actions[std::size(SIGNALS_OUTLIVED)];
 
+// SIGCHLD left ignored by whoever started this program would let the
+// system reap the child unasked, and its exit status would be lost.
+static struct sigaction saved_child_action;
+
 static void ignore_signals_outlived()
 {
     struct sigaction ignore = {};
@@ -114,12 +118,17 @@ static void ignore_signals_outlived()
     sigemptyset(&ignore.sa_mask);
     for (std::size_t i = 0; i < std::size(SIGNALS_OUTLIVED); ++i)
         ::sigaction(SIGNALS_OUTLIVED[i], &ignore, &saved_actions[i]);
+    struct sigaction by_default = {};
+    by_default.sa_handler = SIG_DFL;
+    sigemptyset(&by_default.sa_mask);
+    ::sigaction(SIGCHLD, &by_default, &saved_child_action);
 }
 
 static void restore_signals_outlived()
 {
     for (std::size_t i = 0; i < std::size(SIGNALS_OUTLIVED); ++i)
         ::sigaction(SIGNALS_OUTLIVED[i], &saved_actions[i], nullptr);
+    ::sigaction(SIGCHLD, &saved_child_action, nullptr);
 }
 
 static bool pipe_closed_on_exec(int ends[2])

@@ -13,7 +13,8 @@
 enum class LockState {
     Taken,    // the lock is this descriptor's
     Held,     // another holds one that excludes it
-    NoLocks,  // the file system takes none (ENOLCK, EOPNOTSUPP...)
+    NoLocks,  // the file system takes none (ENOLCK, EOPNOTSUPP, ENOSYS)
+    Failed,   // any other error: over NFS, an exclusive lock on a file open only to read
 };
 // flock(2) without waiting: shared, or exclusive.
 LockState lock_file(int fd, bool exclusive);

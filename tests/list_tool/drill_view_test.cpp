@@ -344,6 +344,18 @@ TEST_F(StandInDrill, ACharacterSplitAcrossWritesComesOutWholeAndTheStatusPassesO
     EXPECT_EQ(killed.output, "a");
 }
 
+// Left ignored, SIGCHLD would have the system reap the drill unasked, and
+// its status would be lost.
+TEST_F(StandInDrill, TheStatusPassesOnWithTheChildSignalIgnored)
+{
+    put_program("bin/zelta", "printf 'a'\nexit 3\n");
+    RunSetup setup;
+    setup.ignore_child_signal = true;
+    RunResult ended = view("/usr/bin:/bin", setup);
+    EXPECT_EQ(ended.exit_status, 3) << ended.errors;
+    EXPECT_EQ(ended.output, "a");
+}
+
 TEST_F(StandInDrill, TheDrillBesideComesFirstThenTheOneOnPath)
 {
     fs::create_directory(file("path"));

@@ -109,6 +109,8 @@ RunResult run_program(const std::vector<std::string>& command, const fs::path& d
         for (int fd : {in, to, out[0], out[1], err[0], err[1]})
             if (fd > 2)
                 ::close(fd);
+        if (setup.ignore_child_signal)
+            ::signal(SIGCHLD, SIG_IGN);
         if (setup.close_input)
             ::close(0);
         if (setup.close_output)

@@ -50,6 +50,7 @@ struct RunSetup {
     bool close_input = false;        // start with standard input closed
     bool close_output = false;       // start with standard output closed
     long long file_size_limit = -1;  // RLIMIT_FSIZE, SIGXFSZ ignored: writes past it fail
+    bool ignore_child_signal = false;  // start with SIGCHLD ignored, as a parent may leave it
 };
 
 // Runs `command` in `dir` with `input` as its standard input.

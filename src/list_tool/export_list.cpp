@@ -125,8 +125,8 @@ void why_cut(std::string_view held, std::string_view word, const std::string& li
 // The status the text gives a line whose status the drill reads as
 // `status`: none where it has none, else as P counts it, remembered where
 // it begins with "O".
-std::string_view exported_status(std::string_view status, const std::string& line,
-                                 const LineFields& fields, std::vector<std::string>& why)
+std::string_view exported_status(std::string_view status, const std::string& line, const LineFields& fields,
+                                 std::vector<std::string>& why)
 {
     if (status.empty()) {
         bool empty_field =

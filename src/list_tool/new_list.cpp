@@ -355,6 +355,21 @@ bool may_write(ListRange lists, bool force)
     return false;
 }
 
+// After a failure over a range: which lists hold the new words, up to
+// `last_made`, and which are as they were.
+void tell_what_is_new(ListRange lists, int last_made)
+{
+    if (lists.first == lists.last || last_made < lists.first)
+        return;
+    ListRange made{lists.first, last_made};
+    std::string text = list_names(made) + (list_count(made) == 1 ? " holds" : " hold") + " the new words";
+    if (last_made < lists.last) {
+        ListRange left{last_made + 1, lists.last};
+        text += ", and " + list_names(left) + (list_count(left) == 1 ? " is as it was" : " are as they were");
+    }
+    complain(text + ": once the cause is mended, the same command with --force writes them all");
+}
+
 }  // namespace
 
 int new_list(const NewOptions& options)
@@ -391,19 +406,13 @@ int new_list(const NewOptions& options)
     for (int list = options.lists.first; list <= options.lists.last; ++list) {
         std::string path = list_path(list);
         std::string error;
-        if (!replace_file(path.c_str(), placed->lists[static_cast<std::size_t>(list - options.lists.first)],
-                          options.force, error)) {
-            complain(path + " not written: " + error);
-            if (list > options.lists.first) {
-                ListRange made{options.lists.first, list - 1};
-                ListRange left{list, options.lists.last};
-                complain(list_names(made) + (list_count(made) == 1 ? " holds" : " hold") + " the new words, and " +
-                         list_names(left) + (list_count(left) == 1 ? " is as it was" : " are as they were") +
-                         ": once the cause is mended, the same command with --force writes them "
-                         "all");
-            }
-            return EXIT_REFUSED;
-        }
+        Replaced replaced = replace_file(
+            path.c_str(), placed->lists[static_cast<std::size_t>(list - options.lists.first)], options.force, error);
+        if (replaced == Replaced::Done)
+            continue;
+        complain(path + (replaced == Replaced::Failed ? " not written: " : " is written, but ") + error);
+        tell_what_is_new(options.lists, replaced == Replaced::Failed ? list - 1 : list);
+        return EXIT_REFUSED;
     }
     for (int list = options.lists.first; list <= options.lists.last; ++list) {
         int words = placed->words[static_cast<std::size_t>(list - options.lists.first)];

@@ -53,9 +53,15 @@ int reorder_list(int list, const std::function<void(std::vector<ListLine>&)>& ar
     if (reordered == bytes)
         return EXIT_DONE;  // already in that order: nothing to write
     std::string error;
-    if (!replace_file(path.c_str(), reordered, true, error)) {
+    switch (replace_file(path.c_str(), reordered, true, error)) {
+    case Replaced::Done:
+        return EXIT_DONE;
+    case Replaced::Failed:
         complain(path + " not written: " + error);
         return EXIT_REFUSED;
+    case Replaced::InPlaceBut:
+        complain(path + " is written, but " + error);
+        return EXIT_REFUSED;
     }
-    return EXIT_DONE;
+    return EXIT_REFUSED;
 }

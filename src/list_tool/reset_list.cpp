@@ -57,7 +57,8 @@ int reset_list(int list)
         ++set;
     }
     if (first < end) {
-        if (!write_list_at(file, std::string_view(reset).substr(first, end - first), static_cast<std::int64_t>(first))) {
+        if (!write_list_at(file, std::string_view(reset).substr(first, end - first),
+                           static_cast<std::int64_t>(first))) {
             complain(path + ": cannot be written, and no status is reset");
             return EXIT_REFUSED;
         }

@@ -86,12 +86,12 @@ enum class FileKind { Missing, Regular, Other };
 FileKind file_kind(const char* path);
 
 enum class Claim {
-    Taken,    // this process may change the list
-    Tested,   // a test of the drill has it open
-    Busy,     // another run of zelta-list is changing it
-    Missing,  // there is no such file
-    Failed,   // it cannot be opened, or is not a regular file
-    Unlocked, // the system could not lock it, though it takes locks
+    Taken,     // this process may change the list
+    Tested,    // a test of the drill has it open
+    Busy,      // another run of zelta-list is changing it
+    Missing,   // there is no such file
+    Failed,    // it cannot be opened, or is not a regular file
+    Unlocked,  // the system could not lock it, though it takes locks
 };
 // Claims list `path` for a change by this process, without waiting: on
 // POSIX an exclusive lock, held until the process ends, so that no test
@@ -106,12 +106,16 @@ Claim claim_list(const char* path);
 // the old file's permissions (or a new file's usual ones), flushed to the
 // disk and renamed over it. Any failure, of a write or a kill or the power,
 // leaves the old file or the new one, never a mix. Without `replace` an
-// existing file is left as it is and counts as a failure. False on any
-// failure seen, with `error` saying why and no new file left behind; the
-// new file in place but its folder's entry not flushed is a failure too.
-// When replacing a list this process has claimed, the new files that a
-// run killed half way left beside it are removed first.
-bool replace_file(const char* path, std::string_view bytes, bool replace, std::string& error);
+// existing file is left as it is and counts as a failure. On any failure
+// seen, `error` says why, and no new file is left behind. When replacing a
+// list this process has claimed, the new files that a run killed half way
+// left beside it are removed first.
+enum class Replaced {
+    Done,        // `path` holds `bytes`, on the disk
+    Failed,      // `path` is as it was
+    InPlaceBut,  // `path` holds `bytes`, but a step after the rename failed
+};
+Replaced replace_file(const char* path, std::string_view bytes, bool replace, std::string& error);
 
 // What zelta-list's drill command asks of the system (posix_view.cpp and
 // windows_view.cpp): finding the drill, starting it, and showing its code

@@ -118,7 +118,7 @@ Claim claim_list(const char* path)
     return Claim::Busy;
 }
 
-bool replace_file(const char* path, std::string_view bytes, bool replace, std::string& error)
+Replaced replace_file(const char* path, std::string_view bytes, bool replace, std::string& error)
 {
     if (is_claimed_list(path))
         remove_leftovers(path);
@@ -127,7 +127,7 @@ bool replace_file(const char* path, std::string_view bytes, bool replace, std::s
     int fd = make_unique_file(temp);
     if (fd < 0) {
         error = std::string("cannot make a new file beside it: ") + std::strerror(errno);
-        return false;
+        return Replaced::Failed;
     }
     const char* step = nullptr;
     int mode = permissions_for(path);
@@ -152,14 +152,13 @@ bool replace_file(const char* path, std::string_view bytes, bool replace, std::s
     if (step != nullptr) {
         remove_file(temp.c_str());
         error = std::string(step) + ": " + std::strerror(saved);
-        return false;
+        return Replaced::Failed;
     }
     // The list is in place under both names; a second name left behind
     // would be taken for a list that never got there.
     if (linked && !remove_file(temp.c_str()) && !remove_file(temp.c_str())) {
-        error = "the new list is in place, but the new file beside it, " + temp +
-                ", cannot be removed: " + std::strerror(errno);
-        return false;
+        error = "the new file beside it, " + temp + ", cannot be removed: " + std::strerror(errno);
+        return Replaced::InPlaceBut;
     }
     // The rename itself reaches the disk with the folder's entry.
     std::string folder = folder_of(path);
@@ -169,10 +168,10 @@ bool replace_file(const char* path, std::string_view bytes, bool replace, std::s
     if (folder_fd >= 0)
         close_file(folder_fd);
     if (!flushed) {
-        error = std::string("the new list is in place, but its folder cannot be flushed to the disk, so a power "
-                            "cut may bring back the old one: ") +
+        error = std::string("its folder cannot be flushed to the disk, so a power cut may bring back the old "
+                            "list: ") +
                 std::strerror(saved);
-        return false;
+        return Replaced::InPlaceBut;
     }
-    return true;
+    return Replaced::Done;
 }

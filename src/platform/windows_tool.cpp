@@ -174,7 +174,7 @@ static void remove_leftovers(const char* path)
     ::FindClose(search);
 }
 
-bool replace_file(const char* path, std::string_view bytes, bool replace, std::string& error)
+Replaced replace_file(const char* path, std::string_view bytes, bool replace, std::string& error)
 {
     if (replace)
         remove_leftovers(path);
@@ -185,7 +185,7 @@ bool replace_file(const char* path, std::string_view bytes, bool replace, std::s
                    _S_IREAD | _S_IWRITE);
     if (fd < 0) {
         error = std::string("cannot make a new file beside it: ") + std::strerror(errno);
-        return false;
+        return Replaced::Failed;
     }
     const char* step = nullptr;
     if (!write_all(fd, bytes.data(), bytes.size()))
@@ -205,9 +205,9 @@ bool replace_file(const char* path, std::string_view bytes, bool replace, std::s
     if (step != nullptr) {
         ::DeleteFileA(temp.c_str());
         error = std::string(step) + ": " + reason;
-        return false;
+        return Replaced::Failed;
     }
-    return true;
+    return Replaced::Done;
 }
 
 void read_input_as_bytes()

@@ -195,6 +195,37 @@ TEST_F(EveryToolCall, AReportSaysWhatItCouldNotRead)
     }
 }
 
+// A failure after the rename leaves the new list in place, and the
+// message says so: over a range, that list is among those named new.
+TEST_F(EveryToolCall, AFailureAfterTheRenameSaysTheListIsWritten)
+{
+    if (!native_program())
+        GTEST_SKIP() << "needs the fault switch of the program as built";
+    put_list(1, OLD_LIST);
+    RunResult focused = with_lf(run_program(
+        {"env", "ZELTA_FAIL_CALL=open_folder:1", ZELTA_FAULTY_LIST_PROGRAM, "focus", "1"}, dir_.path(), ""));
+    EXPECT_EQ(focused.exit_status, 1);
+    EXPECT_EQ(focused.errors.rfind("zelta-list: zelta_list1.txt is written, but its folder cannot be flushed", 0), 0u)
+        << focused.errors;
+    EXPECT_EQ(list(1), "2,bread,NO\r\n4,dog,NO\r\n1,apple,OK\r\n3,cake,OK\r\n");
+
+    std::string words;
+    for (int i = 1; i <= 61; ++i)
+        words += "w" + std::to_string(i) + "\n";
+    RunResult made = with_lf(
+        run_program({"env", "ZELTA_FAIL_CALL=open_folder:2", ZELTA_FAULTY_LIST_PROGRAM, "new", "1-2", "--force"},
+                    dir_.path(), words));
+    EXPECT_EQ(made.exit_status, 1);
+    EXPECT_NE(made.errors.find("zelta-list: zelta_list2.txt is written, but its folder cannot be flushed"),
+              std::string::npos)
+        << made.errors;
+    EXPECT_NE(made.errors.find("zelta-list: zelta_list1.txt and zelta_list2.txt hold the new words: once the cause "
+                               "is mended, the same command with --force writes them all\n"),
+              std::string::npos)
+        << made.errors;
+    EXPECT_EQ(list(2), "1,w61,NO\r\n");
+}
+
 // A report takes no lock: one that took the test's shared lock would make
 // a change at that moment take the list for one under test, and would
 // wait for a change under way.

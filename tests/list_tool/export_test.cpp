@@ -245,7 +245,8 @@ TEST_F(ExportList, AListWithoutWordsIsNamed)
               "zelta-list: zelta_list5.txt" + none +
                   "zelta_list7.txt:1: an empty line: the text leaves it out\n"
                   "zelta_list7.txt:2: no word after the number: the text leaves the line out\n"
-                  "zelta-list: zelta_list7.txt" + none +
+                  "zelta-list: zelta_list7.txt" +
+                  none +
                   "zelta-list: the text is not an exact copy of zelta_list5.txt to zelta_list7.txt: the lines named "
                   "above say how\n");
 }

@@ -172,11 +172,12 @@ TEST_F(NewList, CodePage932TextGivenAsUtf8GetsOneHint)
 {
     RunResult refused = tool({"new", "1"}, "apple\n\x95\x5C\n\x83\x5C\x83\x74\x83\x67\n");
     EXPECT_EQ(refused.exit_status, 1);
-    EXPECT_EQ(refused.errors,
-              "<stdin>:2: the word \"\\x95\\\" is not valid UTF-8: the byte 0x95 at byte 1 is no character\n"
-              "<stdin>:3: the word \"\\x83\\\\x83t\\x83g\" is not valid UTF-8: the byte 0x83 at byte 1 is no character\n"
-              "zelta-list: <stdin> is not UTF-8, but reads as code page 932 text: if it is, add --encoding cp932\n"
-              "zelta-list: nothing written to zelta_list1.txt\n");
+    EXPECT_EQ(
+        refused.errors,
+        "<stdin>:2: the word \"\\x95\\\" is not valid UTF-8: the byte 0x95 at byte 1 is no character\n"
+        "<stdin>:3: the word \"\\x83\\\\x83t\\x83g\" is not valid UTF-8: the byte 0x83 at byte 1 is no character\n"
+        "zelta-list: <stdin> is not UTF-8, but reads as code page 932 text: if it is, add --encoding cp932\n"
+        "zelta-list: nothing written to zelta_list1.txt\n");
     EXPECT_FALSE(has_list(1));
     // Stray bytes that happen to read as half-width katakana get no hint.
     EXPECT_EQ(tool({"new", "1"}, "caf\xC3\n").errors.find("--encoding"), std::string::npos);

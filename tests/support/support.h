@@ -46,10 +46,10 @@ struct RunResult {
 // How a run is set up, beyond its command, folder and input.
 struct RunSetup {
     int timeout_seconds = 20;
-    std::string output_path;         // where standard output goes instead of being kept
-    bool close_input = false;        // start with standard input closed
-    bool close_output = false;       // start with standard output closed
-    long long file_size_limit = -1;  // RLIMIT_FSIZE, SIGXFSZ ignored: writes past it fail
+    std::string output_path;           // where standard output goes instead of being kept
+    bool close_input = false;          // start with standard input closed
+    bool close_output = false;         // start with standard output closed
+    long long file_size_limit = -1;    // RLIMIT_FSIZE, SIGXFSZ ignored: writes past it fail
     bool ignore_child_signal = false;  // start with SIGCHLD ignored, as a parent may leave it
 };
 

@@ -176,30 +176,24 @@ void export_line(Exported& exported, std::size_t line_number, std::string_view r
     exported.findings.push_back({line_number, message});
 }
 
-// The lines of the list open in `file`, whose bytes are `bytes`, as the
-// drill reads them; nothing when a read fails.
-std::optional<Exported> export_lines(int list, ListFile& file, std::string_view bytes)
+// The lines of a list as the drill reads them, from `examination` of its
+// bytes, `bytes`.
+Exported export_lines(int list, const Examination& examination, std::string_view bytes)
 {
     Exported exported;
-    // The drill reads nothing from a byte 0x1A on.
-    std::size_t mark = bytes.find(END_MARK);
-    std::string_view readable = bytes.substr(0, mark);
-    WordEntry entry;
-    std::size_t line_number = 0;
     std::size_t words = 0;
-    while (readable.find_first_not_of('\r') != std::string_view::npos) {
-        ++line_number;
-        if (!read_entry(file, entry, ALL_FIELDS))
-            return std::nullopt;  // bytes are left that the reader could not read
-        std::size_t lf = readable.find('\n');
-        std::string_view raw = readable.substr(0, lf);
-        readable.remove_prefix(lf == std::string_view::npos ? readable.size() : lf + 1);
+    for (std::size_t i = 0; i < examination.lines.size(); ++i) {
+        const ListLine& line = examination.lines[i];
+        std::size_t line_number = i + 1;
+        // Up to its LF, and no further than an end mark, after which the drill reads nothing.
+        std::string_view raw = line.bytes.substr(0, std::min(line.bytes.find('\n'), line.bytes.find(END_MARK)));
         std::size_t findings = exported.findings.size();
-        export_line(exported, line_number, raw, entry);
-        if (entry.word_size != 0 && ++words == LIST_ENTRIES_MAX + 1)
+        export_line(exported, line_number, raw, line.entry);
+        if (line.entry.word_size != 0 && ++words == LIST_ENTRIES_MAX + 1)
             exported.findings.insert(exported.findings.begin() + static_cast<std::ptrdiff_t>(findings),
                                      {line_number, more_than_a_list(list)});
     }
+    std::size_t mark = bytes.find(END_MARK);
     if (mark != std::string_view::npos && mark + 1 < bytes.size()) {
         std::size_t at = static_cast<std::size_t>(std::count(bytes.begin(), bytes.begin() + mark, '\n')) + 1;
         exported.findings.push_back({at, "a byte 0x1A, after which the drill reads nothing: the text leaves out the " +
@@ -223,19 +217,20 @@ int export_list(ListRange lists)
             complain(path + ": " + why_not_opened(path, ListAccess::ReadOnly) + "; nothing written");
             return EXIT_REFUSED;
         }
-        std::optional<std::string> bytes = read_list_bytes(file);
-        std::optional<Exported> exported = bytes ? export_lines(list, file, *bytes) : std::nullopt;
-        if (!exported) {
-            complain(path + ": cannot be read to its end; nothing written");
+        std::string bytes;
+        std::optional<Examination> examination = read_whole_list(file, path, bytes, false);
+        if (!examination) {
+            complain("nothing written");
             return EXIT_REFUSED;
         }
+        Exported exported = export_lines(list, *examination, bytes);
         if (lists.last != lists.first)
             text += LIST_BREAK + path + '\n';
-        text += exported->text;
-        for (Finding& finding : exported->findings)
+        text += exported.text;
+        for (Finding& finding : exported.findings)
             findings.emplace_back(path, std::move(finding));
         // new makes no list without words, so this text cannot make it again.
-        if (exported->text.empty())
+        if (exported.text.empty())
             findings.emplace_back(path, Finding{0, "no word the drill reads: new makes no empty list, so the text "
                                                    "cannot make this one again"});
     }

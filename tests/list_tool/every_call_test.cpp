@@ -226,6 +226,36 @@ TEST_F(EveryToolCall, AFailureAfterTheRenameSaysTheListIsWritten)
     EXPECT_EQ(list(2), "1,w61,NO\r\n");
 }
 
+// A list longer than one read, each of its reads failing in turn: export
+// writes all of it or nothing, and never a line cut by the failure.
+TEST_F(EveryToolCall, AnExportOfALongListIsWholeOrNothing)
+{
+    if (!native_program())
+        GTEST_SKIP() << "needs the fault switch of the program as built";
+    std::string list;
+    std::string text;
+    for (int i = 1; i <= 3000; ++i) {
+        std::string word = "word" + std::to_string(i) + "-with-room-enough-to-pass-a-read";
+        list += std::to_string(i % 60 + 1) + "," + word + ",NO\r\n";
+        text += word + "\tNO\n";
+    }
+    put_list(1, list);
+    for (int n = 1; n <= 6; ++n) {
+        SCOPED_TRACE("read_at:" + std::to_string(n));
+        RunResult exported = with_lf(run_program(
+            {"env", "ZELTA_FAIL_CALL=read_at:" + std::to_string(n), ZELTA_FAULTY_LIST_PROGRAM, "export", "1"},
+            dir_.path(), ""));
+        if (exported.exit_status == 1) {
+            EXPECT_EQ(exported.output, "");
+            EXPECT_EQ(exported.errors,
+                      "zelta-list: zelta_list1.txt: cannot be read to its end\nzelta-list: nothing written\n");
+        } else {
+            EXPECT_EQ(exported.exit_status, 0) << exported.errors;
+            EXPECT_TRUE(exported.output == text) << "a text of " << exported.output.size() << " bytes";
+        }
+    }
+}
+
 // A report takes no lock: one that took the test's shared lock would make
 // a change at that moment take the list for one under test, and would
 // wait for a change under way.

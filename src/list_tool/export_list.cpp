@@ -164,7 +164,7 @@ void export_line(Exported& exported, std::size_t line_number, std::string_view r
 
     exported.text += text;
     if (!status.empty())
-        exported.text += '\t' + std::string(status);
+        exported.text += STATUS_SEPARATOR + std::string(status);
     exported.text += '\n';
     if (why.empty())
         return;

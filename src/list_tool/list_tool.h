@@ -146,6 +146,8 @@ bool claim_for_change(const std::string& path, bool may_be_missing);
 // In a text of words, a line that begins with a comma, which no word can
 // hold, starts the next list of a range; the rest of it is for the reader.
 inline constexpr char LIST_BREAK = FIELD_DELIMITER;
+// In a text of words, between a word and its status.
+inline constexpr char STATUS_SEPARATOR = '\t';
 
 // "3" or "1-4", or nothing when `text` names no list or range of them.
 std::optional<ListRange> parse_list_range(std::string_view text);

@@ -17,7 +17,6 @@ namespace {
 constexpr std::size_t INPUT_MAX = 1 << 20;
 
 constexpr std::string_view UTF8_BOM = "\xEF\xBB\xBF";
-constexpr char STATUS_SEPARATOR = '\t';
 
 // The number, the word, the status and CR LF of the longest line made
 // stay within what the drill reads of a line.

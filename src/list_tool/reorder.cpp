@@ -15,6 +15,10 @@ std::optional<Finding> unmovable(const Examination& examination)
             return finding;
     if (examination.unended_line != 0)
         return Finding{examination.unended_line, "the last line has no CR LF, and would join the next one once moved"};
+    // The drill reads an entry before the mark, which cannot move without it.
+    if (examination.lines.size() > examination.whole_lines)
+        return Finding{examination.whole_lines + 1,
+                       "an entry that an end mark 0x1A cuts short, which cannot move without the bytes after it"};
     return std::nullopt;
 }
 

@@ -59,7 +59,8 @@ int reset_list(int list)
     if (first < end) {
         if (!write_list_at(file, std::string_view(reset).substr(first, end - first),
                            static_cast<std::int64_t>(first))) {
-            complain(path + ": cannot be written, and no status is reset");
+            complain(path + ": cannot be written, so its statuses may be reset in part; run reset again once the "
+                            "cause is mended");
             return EXIT_REFUSED;
         }
         if (!sync_list(file)) {

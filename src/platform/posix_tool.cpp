@@ -129,10 +129,15 @@ const char* terminal_input_end_keys()
     return ::isatty(0) ? "Ctrl-D" : nullptr;
 }
 
-bool output_shows_utf8()
+std::string locale_charset()
 {
     std::setlocale(LC_CTYPE, "");
-    bool utf8 = std::strcmp(::nl_langinfo(CODESET), "UTF-8") == 0;
+    std::string charset = ::nl_langinfo(CODESET);
     std::setlocale(LC_CTYPE, "C");
-    return utf8;
+    return charset;
+}
+
+bool output_shows_utf8()
+{
+    return locale_charset() == "UTF-8";
 }

@@ -2,17 +2,16 @@
 // drill, starting it with its output into a pipe, and iconv from code page
 // 932 into the locale's character set.
 #include "platform.h"
+#include "system_calls.h"
 
 #include <cerrno>
 #include <climits>
-#include <clocale>
 #include <csignal>
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
 #include <fcntl.h>
 #include <iconv.h>
-#include <langinfo.h>
 #include <strings.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -65,16 +64,6 @@ std::string find_companion_program(const char* name)
             return {};
         folders.remove_prefix(colon + 1);
     }
-}
-
-// The character set of the locale the environment names ("UTF-8",
-// "EUC-JP", "ANSI_X3.4-1968"), the program itself staying in "C".
-static std::string locale_charset()
-{
-    std::setlocale(LC_CTYPE, "");
-    std::string charset = ::nl_langinfo(CODESET);
-    std::setlocale(LC_CTYPE, "C");
-    return charset;
 }
 
 bool output_shows_cp932()

@@ -30,6 +30,10 @@ bool is_claimed_list(const char* path);
 
 // posix_tool.cpp: what zelta-list alone calls.
 
+// The character set of the locale the environment names ("UTF-8",
+// "EUC-JP", "ANSI_X3.4-1968"); the program itself stays in "C".
+std::string locale_charset();
+
 // mkostemp(3): `name` ends in XXXXXX, which it fills in.
 int make_unique_file(std::string& name);
 // The permissions of `path`, or those a new file gets under the umask

@@ -176,7 +176,6 @@ TEST_F(Reorder, WhatTheDrillDoesNotReadStaysAfterTheMovedLines)
         "3,c,NO\r\n",
         "1,a,OK\r\n2,b,NO\r\n3,c,NO\r\n\r",
         "1,a,OK\r\n2,b,NO\r\n3,c,NO\r\n\r\r\x1A\x1A",
-        "1,a,OK\r\n2,b,NO\r\n3,c\x1A,NO\r\n4,d,NO\r\n",
         "1,a,OK\r\n2,b,OK\r\n3,c,NO\r\n4,d,OK\r\n5,e,NO\r\n\x1A\r\n6,f,NO",
     };
     for (const std::string& bytes : cases) {
@@ -190,6 +189,19 @@ TEST_F(Reorder, WhatTheDrillDoesNotReadStaysAfterTheMovedLines)
             EXPECT_EQ(reordered.errors, "");
             EXPECT_TRUE(same_lines_then_the_rest(bytes, list(3)));
         }
+    }
+    // An entry that the mark cuts short is one the drill reads, and cannot
+    // move without what follows it: such a list is left as it is.
+    for (const std::string& bytes : {std::string("1,a,OK\r\n2,b,NO\r\n3,c\x1A,NO\r\n4,d,NO\r\n"),
+                                     std::string("1,a,OK\r\n2,b,OK\r\n3,c,NO\x1A\r\n")}) {
+        SCOPED_TRACE(bytes);
+        put_list(3, bytes);
+        RunResult refused = tool({"focus", "3"});
+        EXPECT_EQ(refused.exit_status, 1);
+        EXPECT_EQ(refused.errors,
+                  "zelta_list3.txt:3: an entry that an end mark 0x1A cuts short, which cannot move without the bytes "
+                  "after it\nzelta-list: zelta_list3.txt is left as it is; 'zelta-list check 3' says what to mend\n");
+        EXPECT_TRUE(same_bytes(bytes, list(3)));
     }
     put_list(3, cases[0]);
     ASSERT_EQ(tool({"focus", "3"}).exit_status, 0);
@@ -250,6 +262,11 @@ TEST_F(Reorder, NoRandomListLosesAByte)
              {std::vector<std::string>{"focus", "5"}, {"shuffle", "5", "--seed", std::to_string(c)}}) {
             put_list(5, bytes);
             RunResult reordered = tool(command);
+            if (bytes.find("7,cut\x1A") != std::string::npos) {
+                EXPECT_EQ(reordered.exit_status, 1);  // an entry cut short by the mark
+                EXPECT_TRUE(same_bytes(bytes, list(5)));
+                continue;
+            }
             EXPECT_EQ(reordered.exit_status, 0) << reordered.errors;
             EXPECT_TRUE(same_lines_then_the_rest(bytes, list(5)));
         }

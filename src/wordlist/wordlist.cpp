@@ -264,6 +264,21 @@ void for_each_entry(ListFile& file, WordEntry& entry, FieldSet fields,
     vectors::with_widest([&](auto vectors) { for_each_entry(vectors, *file.reader, entry, fields, each); });
 }
 
+// After a write: what the buffer holds may be stale, so reading goes on
+// afresh from where it is, and the next sync_list flushes the write.
+namespace {
+
+void read_on_afresh(ListReader& list)
+{
+    list.buffer_offset = position(list);
+    list.pos = 0;
+    list.len = 0;
+    list.wrote = true;
+    list.unsynced = true;
+}
+
+}  // namespace
+
 Rewrite rewrite_status(ListFile& file, const LineRead& line, std::string_view status)
 {
     ListReader& list = *file.reader;
@@ -273,12 +288,7 @@ Rewrite rewrite_status(ListFile& file, const LineRead& line, std::string_view st
         stop_reading(list);
         return Rewrite::WriteFailed;
     }
-    // Read on from just after the line, afresh.
-    list.buffer_offset = position(list);
-    list.pos = 0;
-    list.len = 0;
-    list.wrote = true;
-    list.unsynced = true;
+    read_on_afresh(list);
     return Rewrite::Saved;
 }
 
@@ -306,12 +316,7 @@ bool write_list_at(ListFile& file, std::string_view bytes, std::int64_t offset)
         stop_reading(list);
         return false;
     }
-    // As after an answer: read on afresh, and flushed by the next sync_list.
-    list.buffer_offset = position(list);
-    list.pos = 0;
-    list.len = 0;
-    list.wrote = true;
-    list.unsynced = true;
+    read_on_afresh(list);
     return true;
 }
 

@@ -74,7 +74,7 @@ const CLI::App* command_named(const std::vector<Command>& commands, std::string_
 
 constexpr std::string_view RUN_HELP = "Run 'zelta-list help' for what each command takes.";
 
-// Where no command is named, or a word that is none.
+// Where no command is named, or an argument that is none.
 int no_such_command(const std::vector<Command>& commands, std::optional<std::string_view> name)
 {
     std::string what = name ? ::quoted(printable(*name)) + " is no command" : "a command is needed";
@@ -88,7 +88,7 @@ int no_such_command(const std::vector<Command>& commands, std::optional<std::str
 std::string usage_error(const CLI::App* app, const CLI::Error& error)
 {
     std::string what = error.what();
-    // Two of CLI11's own words that say less than they might.
+    // Two of CLI11's own messages that say less than they might.
     if (dynamic_cast<const CLI::RequiredError*>(&error) != nullptr && what == "N is required")
         what = "N is missing: a list, 1 to " + std::to_string(LIST_COUNT) + ", or a range of them, as 1-4";
     else if (dynamic_cast<const CLI::ConversionError*>(&error) != nullptr && what.find("--seed") != std::string::npos)
@@ -199,7 +199,7 @@ int run_list_tool(int argc, char** argv)
     // The first line of --help names every command.
     app.description("Commands for the word lists of zelta, the vocabulary drill: " + command_names(commands) + ".");
 
-    // No command, or a word where the command belongs: CLI11 would only
+    // No command, or an argument where the command belongs: CLI11 would only
     // say that a command is required.
     if (argc < 2)
         return no_such_command(commands, std::nullopt);

@@ -21,14 +21,22 @@ constexpr std::size_t READ_SIZE = 64 * 1024;
 // replacement character; more than that is written in turns.
 constexpr std::size_t SHOWN_SIZE = 3 * READ_SIZE + 64;
 
+// Code page 932's two-byte characters: a lead byte, then one that may follow it.
+bool is_lead_byte(unsigned char byte)
+{
+    return (byte >= 0x81 && byte <= 0x9F) || (byte >= 0xE0 && byte <= 0xFC);
+}
+bool is_trail_byte(unsigned char byte)
+{
+    return byte >= 0x40 && byte <= 0xFC && byte != 0x7F;
+}
+
 // How many bytes the character at the front of `bytes` would take in code
 // page 932: two for a lead byte with a byte that may follow one, else one.
 std::size_t cp932_character_size(const char* bytes, std::size_t size)
 {
     auto byte = [&](std::size_t i) { return static_cast<unsigned char>(bytes[i]); };
-    bool lead = (byte(0) >= 0x81 && byte(0) <= 0x9F) || (byte(0) >= 0xE0 && byte(0) <= 0xFC);
-    bool trail = size > 1 && byte(1) >= 0x40 && byte(1) <= 0xFC && byte(1) != 0x7F;
-    return lead && trail ? 2 : 1;
+    return is_lead_byte(byte(0)) && size > 1 && is_trail_byte(byte(1)) ? 2 : 1;
 }
 
 struct View {

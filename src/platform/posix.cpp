@@ -136,7 +136,8 @@ bool same_file(int fd, const char* path)
 
 void pause_briefly()
 {
-    struct timespec pause = {0, 10 * 1000 * 1000};
+    constexpr long NANOSECONDS_PER_MILLISECOND = 1000 * 1000;
+    struct timespec pause = {0, PAUSE_MILLISECONDS * NANOSECONDS_PER_MILLISECOND};
     ::nanosleep(&pause, nullptr);
 }
 

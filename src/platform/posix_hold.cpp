@@ -10,7 +10,8 @@ namespace {
 // milliseconds, but its flush may take seconds on slow media. A list still
 // held after that is not tested, as the change may yet rename another
 // file over it and take the test's answers away.
-constexpr int CHANGE_WAIT_PAUSES = 300;
+constexpr int CHANGE_WAIT_MILLISECONDS = 3000;
+constexpr int CHANGE_WAIT_PAUSES = CHANGE_WAIT_MILLISECONDS / PAUSE_MILLISECONDS;
 // How often the list is opened again after replacements, before the test
 // goes on with the file it has: a list is not replaced that often.
 constexpr int REOPENS_MAX = 8;

@@ -20,7 +20,10 @@ enum class LockState {
 LockState lock_file(int fd, bool exclusive);
 // Whether `path` still names the file `fd` has open.
 bool same_file(int fd, const char* path);
-// A few milliseconds, for a change under way to end.
+// Sleeps PAUSE_MILLISECONDS between two looks at a lock that a change holds:
+// short beside a change, which takes milliseconds, and long enough that
+// the waiting costs the processor nothing.
+inline constexpr int PAUSE_MILLISECONDS = 10;
 void pause_briefly();
 
 // The lists this process has claimed for a change (posix_hold.cpp): its

@@ -179,7 +179,7 @@ Examination examine_list(ListFile& file, std::string_view bytes)
             examination.read_to_end = false;
             break;
         }
-        examination.lines.push_back({bytes.substr(0, size), marked_not_remembered(entry.status), entry, *read});
+        examination.lines.push_back({bytes.substr(0, size), entry, *read});
         if (stop != std::string_view::npos)
             break;  // the part before the mark is an entry, and the last
         ++examination.whole_lines;

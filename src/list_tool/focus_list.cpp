@@ -7,6 +7,7 @@
 int focus_list(int list)
 {
     return reorder_list(list, [](std::vector<ListLine>& lines) {
-        std::stable_partition(lines.begin(), lines.end(), [](const ListLine& line) { return line.unremembered; });
+        std::stable_partition(lines.begin(), lines.end(),
+                              [](const ListLine& line) { return marked_not_remembered(line.entry.status); });
     });
 }

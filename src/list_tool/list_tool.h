@@ -97,10 +97,9 @@ struct Finding {
 
 // A line of a list, as it lies in the file, and as the drill reads it.
 struct ListLine {
-    std::string_view bytes;     // the line and its line break
-    bool unremembered = false;  // its status begins with "N", as U shows it
-    WordEntry entry;            // its fields, as the drill takes them
-    LineRead read;              // where it lies, for writing a status into it
+    std::string_view bytes;  // the line and its line break
+    WordEntry entry;         // its fields, as the drill takes them
+    LineRead read;           // where it lies, for writing a status into it
 };
 
 // Each line of a list, and what is found in it.

@@ -55,8 +55,7 @@ void check_fields(Report& report, std::size_t n, const std::string& line, const 
     std::string_view status = fields.status;
     if (status != REMEMBERED && status != NOT_REMEMBERED) {
         // P and U look at its first letter alone, as they do at any status.
-        std::string why = "the status " + quoted(shown_text(status)) + " is neither " + std::string(REMEMBERED) +
-                          " nor " + std::string(NOT_REMEMBERED) + ": P counts it as " +
+        std::string why = not_a_status(shown_text(status)) + ": P counts it as " +
                           (marked_remembered(entry.status) ? "remembered" : "not remembered");
         if (!marked_not_remembered(entry.status))
             why += ", and U does not show it";

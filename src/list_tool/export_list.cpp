@@ -136,8 +136,7 @@ std::string_view exported_status(std::string_view status, const std::string& lin
     }
     std::string_view held = fields.status.empty() ? status : fields.status;
     if (held != REMEMBERED && held != NOT_REMEMBERED)
-        why.push_back("the status " + quoted(shown_text(held)) + " is neither " + std::string(REMEMBERED) + " nor " +
-                      std::string(NOT_REMEMBERED));
+        why.push_back(not_a_status(shown_text(held)));
     if (!fields.status.empty() && more_after_status(line, fields.status))
         why.push_back("more after the status, which the drill does not read");
     return marked_remembered(status.data()) ? REMEMBERED : NOT_REMEMBERED;

@@ -83,6 +83,8 @@ std::string shown_text(std::string_view cp932);
 std::string listed(const std::vector<std::string>& items);
 // Blanks and tabs alone, or nothing: a line of a text that new passes over.
 bool is_blank(std::string_view text);
+// "the status "X" is neither OK nor NO", of a status shown as `shown`.
+std::string not_a_status(std::string_view shown);
 // `text` between double quotes.
 std::string quoted(std::string_view text);
 // "zelta-list: " and `message` on standard error.

@@ -154,7 +154,8 @@ struct Given {
 
 // What the line holds in place of a word where it cannot be one, or the
 // word and its status.
-std::variant<std::string, Given> given_word(std::string_view line, Encoding encoding, bool& not_utf8)
+std::variant<std::string, Given> given_word(std::string_view line, std::size_t line_number, Encoding encoding,
+                                            bool& not_utf8)
 {
     std::size_t tab = line.find(STATUS_SEPARATOR);
     std::string_view given = line.substr(0, tab);
@@ -168,10 +169,9 @@ std::variant<std::string, Given> given_word(std::string_view line, Encoding enco
         return "the word " + quoted(shown) + " " + word.why;
     }
     if (status != REMEMBERED && status != NOT_REMEMBERED)
-        return "the status " + quoted(printable(status)) + " is neither " + std::string(REMEMBERED) + " nor " +
-               std::string(NOT_REMEMBERED) + ": after the tab write " + std::string(REMEMBERED) +
+        return not_a_status(printable(status)) + ": after the tab write " + std::string(REMEMBERED) +
                " for a word remembered or " + std::string(NOT_REMEMBERED) + " for one not yet, or leave out the tab";
-    return Given{0, word.cp932, status};
+    return Given{line_number, word.cp932, status};
 }
 
 // Whether a text that is not UTF-8 is code page 932: it reads as that,
@@ -247,13 +247,12 @@ template <typename Refuse> Parts read_parts(std::string_view text, Encoding enco
             }
             continue;
         }
-        std::variant<std::string, Given> word = given_word(line, encoding, parts.not_utf8);
+        std::variant<std::string, Given> word = given_word(line, line_number, encoding, parts.not_utf8);
         if (const std::string* why = std::get_if<std::string>(&word)) {
             refuse(line_number, *why);
             continue;
         }
         parts.words.back().push_back(std::get<Given>(word));
-        parts.words.back().back().line = line_number;
     }
     return parts;
 }

@@ -69,6 +69,12 @@ std::string quoted(std::string_view text)
     return quoted;
 }
 
+std::string not_a_status(std::string_view shown)
+{
+    return "the status " + quoted(shown) + " is neither " + std::string(REMEMBERED) + " nor " +
+           std::string(NOT_REMEMBERED);
+}
+
 bool is_blank(std::string_view text)
 {
     return text.find_first_not_of(" \t") == std::string_view::npos;

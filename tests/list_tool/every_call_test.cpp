@@ -195,6 +195,40 @@ TEST_F(EveryToolCall, AReportSaysWhatItCouldNotRead)
     }
 }
 
+// new over a range, each of its calls failing: each list holds its old
+// bytes or its new ones, whole, and a failure halfway names the lists that
+// are new.
+TEST_F(EveryToolCall, ARangeIsMadeListByListEachWhole)
+{
+    if (!native_program())
+        GTEST_SKIP() << "needs the fault switch of the program as built";
+    std::string words;
+    std::string first;
+    for (int i = 1; i <= 61; ++i) {
+        words += "w" + std::to_string(i) + "\n";
+        if (i <= 60)
+            first += std::to_string(i) + ",w" + std::to_string(i) + ",NO\r\n";
+    }
+    const std::string second = "1,w61,NO\r\n";
+    each_call_failing({"new", "1-2", "--force"}, words, [&](const Run& run, const std::string&) {
+        bool first_new = list(1) == first;
+        EXPECT_TRUE(first_new || same_bytes(OLD_LIST, list(1)));
+        bool second_new = has_list(2);
+        if (second_new) {
+            EXPECT_EQ(list(2), second);
+        }
+        EXPECT_TRUE(first_new || !second_new) << "the lists are written in turn";
+        if (run.result.exit_status == 0) {
+            EXPECT_TRUE(first_new && second_new);
+        } else if (first_new) {
+            EXPECT_NE(run.result.errors.find(second_new ? "zelta_list1.txt and zelta_list2.txt hold the new words"
+                                                        : "zelta_list1.txt holds the new words"),
+                      std::string::npos)
+                << run.result.errors;
+        }
+    });
+}
+
 // A failure after the rename leaves the new list in place, and the
 // message says so: over a range, that list is among those named new.
 TEST_F(EveryToolCall, AFailureAfterTheRenameSaysTheListIsWritten)

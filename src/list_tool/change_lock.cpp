@@ -1,12 +1,48 @@
 // The claim on a list that every command changing it takes first: none
 // replaces or resets a list that a test of the drill has open, whose
 // later answers would go to the file taken away, nor one that another run
-// of zelta-list is changing.
+// of zelta-list is changing; nor a list that would not stay the file its
+// learner knows.
+#include <cstring>
+
 #include "list_tool.h"
 
-bool claim_for_change(const std::string& path, bool may_be_missing)
+bool may_follow(const std::string& path, bool& exists)
 {
-    switch (claim_list(path.c_str())) {
+    FollowedName followed = follow_links(path.c_str());
+    exists = followed.leads_to == LeadsTo::Regular;
+    switch (followed.leads_to) {
+    case LeadsTo::Missing:
+    case LeadsTo::Regular:
+        return true;
+    case LeadsTo::NotRegular:
+        complain(path + " is not a regular file, and is left as it is");
+        return false;
+    case LeadsTo::Dangling:
+        complain(path + " is a symbolic link to " + followed.file +
+                 ", where there is no file, so nothing is written: make the list there, or remove the link");
+        return false;
+    case LeadsTo::OtherOwner:
+        complain(path + " leads through the symbolic link " + followed.link + " to " + followed.file +
+                 ", whose owner is not the link's, so it is left as it is: another user's link could lead a "
+                 "change to a file that is no list; the file's owner may make the link anew");
+        return false;
+    case LeadsTo::TooManyLinks:
+        complain(path + " leads through more symbolic links than the system follows, and is left as it is");
+        return false;
+    case LeadsTo::Unknown:
+        break;
+    }
+    complain(path + ": cannot tell what it is: " + std::strerror(followed.error));
+    return false;
+}
+
+bool claim_for_change(const std::string& path, bool may_be_missing, Change change)
+{
+    bool exists = false;
+    if (!may_follow(path, exists))
+        return false;
+    switch (claim_list(path.c_str(), change)) {
     case Claim::Taken:
         return true;
     case Claim::Tested:
@@ -18,6 +54,15 @@ bool claim_for_change(const std::string& path, bool may_be_missing)
     case Claim::Unlocked:
         complain(path + " cannot be locked against a test of zelta, and is left as it is; try again once no test "
                         "has it open");
+        return false;
+    case Claim::ReadOnly:
+        complain(path + " is read-only, and is left as it is; if you mean to change it, make it writable first (" +
+                 make_writable_command(path) + ")");
+        return false;
+    case Claim::HardLinked:
+        complain(path + " has other names (hard links), which would keep the old words once it is replaced, so it "
+                        "is left as it is; make them symbolic links to it, which zelta-list follows, or make this "
+                        "name a copy of its own");
         return false;
     case Claim::Missing:
         if (may_be_missing)

@@ -23,6 +23,15 @@ void write_finding(const std::string& path, const Finding& finding)
     std::fwrite(text.data(), 1, text.size(), stdout);
 }
 
+// The new files that runs stopped half way left beside a list.
+std::string left_by_killed_runs(const std::vector<std::string>& left)
+{
+    bool one = left.size() == 1;
+    return listed(left) + (one ? " is a new file" : " are new files") + " of it that " + (one ? "a run" : "runs") +
+           " of zelta-list stopped before " + (one ? "its" : "their") +
+           " end left; the next change of the list removes " + (one ? "it" : "them");
+}
+
 // The findings about a list as a whole, then those of its lines; true if
 // any is more than a note.
 bool report_list(const std::string& path, bool named)
@@ -50,6 +59,8 @@ bool report_list(const std::string& path, bool named)
         else
             findings.insert(findings.end(), examination->findings.begin(), examination->findings.end());
     }
+    if (std::vector<std::string> left = leftovers_of(path.c_str()); !left.empty())
+        findings.push_back({0, left_by_killed_runs(left), true});
     bool failed = false;
     for (const Finding& finding : findings) {
         write_finding(path, finding);

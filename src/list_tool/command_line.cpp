@@ -3,6 +3,7 @@
 // Each command is a subcommand and the function that runs it: one more
 // command is one more entry in the table that run_list_tool builds.
 #include <CLI/CLI.hpp>
+#include <limits>
 
 #include "list_tool.h"
 
@@ -19,6 +20,13 @@ struct Command {
 };
 
 const CLI::Validator LIST_RANGE([](const std::string& text) { return why_no_list_range(text); }, "");
+const CLI::Validator SEED(
+    [](const std::string& text) {
+        return parse_seed(text) ? ""
+                                : quoted_piece(printable(text)) + " is no seed: give a whole number from 0 to " +
+                                      std::to_string(std::numeric_limits<std::uint64_t>::max()) + ", such as 7";
+    },
+    "");
 
 // A list number as the drill has them, or a range of them.
 CLI::Option* add_lists(CLI::App& command, std::string& lists, const std::string& what)
@@ -77,7 +85,7 @@ constexpr std::string_view RUN_HELP = "Run 'zelta-list help' for what each comma
 // Where no command is named, or an argument that is none.
 int no_such_command(const std::vector<Command>& commands, std::optional<std::string_view> name)
 {
-    std::string what = name ? ::quoted(printable(*name)) + " is no command" : "a command is needed";
+    std::string what = name ? quoted_piece(printable(*name)) + " is no command" : "a command is needed";
     complain(what + "; the commands are " + command_names(commands));
     std::fwrite(RUN_HELP.data(), 1, RUN_HELP.size(), stderr);
     std::fputc('\n', stderr);
@@ -88,11 +96,9 @@ int no_such_command(const std::vector<Command>& commands, std::optional<std::str
 std::string usage_error(const CLI::App* app, const CLI::Error& error)
 {
     std::string what = error.what();
-    // Two of CLI11's own messages that say less than they might.
+    // One of CLI11's own messages that says less than it might.
     if (dynamic_cast<const CLI::RequiredError*>(&error) != nullptr && what == "N is required")
         what = "N is missing: a list, 1 to " + std::to_string(LIST_COUNT) + ", or a range of them, as 1-4";
-    else if (dynamic_cast<const CLI::ConversionError*>(&error) != nullptr && what.find("--seed") != std::string::npos)
-        what = "--seed takes a whole number, such as 7";
     std::string text = "zelta-list: " + what + "\n";
     std::vector<CLI::App*> given = app->get_subcommands();
     if (given.empty())
@@ -172,14 +178,23 @@ int run_list_tool(int argc, char** argv)
     commands.push_back({focus_command, [&] { return for_each_list(lists_of(focused), focus_list); }});
 
     std::string shuffled;
-    std::optional<std::uint64_t> seed;
+    std::string seed;
     CLI::App* shuffle_command =
         app.add_subcommand("shuffle", "put the entries of list N (or of each of N-M) in a random order");
     add_lists(*shuffle_command, shuffled, "the list, 1 to 8, or a range, as 1-4")->required();
-    shuffle_command->add_option("--seed", seed, "the same seed gives the same order");
-    commands.push_back(
-        {shuffle_command,
-         [&] { return for_each_list(lists_of(shuffled), [&](int list) { return shuffle_list(list, seed); }); }});
+    CLI::Option* seed_option =
+        shuffle_command
+            ->add_option("--seed", seed,
+                         "a whole number from 0 to 18446744073709551615: the same seed gives the same order")
+            ->check(SEED)
+            ->type_name("S");
+    commands.push_back({shuffle_command, [&, seed_option] {
+                            std::optional<std::uint64_t> given;
+                            if (seed_option->count() > 0)
+                                given = parse_seed(seed);
+                            return for_each_list(lists_of(shuffled),
+                                                 [&](int list) { return shuffle_list(list, given); });
+                        }});
 
     std::string counted = "1-" + std::to_string(LIST_COUNT);
     CLI::App* stats_command =

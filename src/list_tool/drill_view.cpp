@@ -13,6 +13,7 @@ namespace {
 
 constexpr int EXIT_NO_DRILL = 127;     // as a shell has a command it cannot start
 constexpr int EXIT_OUTPUT_FAILED = 2;  // as the drill has it when its own output fails
+constexpr int EXIT_DRILL_LOST = 125;   // as env has it when it fails itself, never the drill's own
 constexpr const char* DRILL_NAME = "zelta";
 
 constexpr std::size_t READ_SIZE = 64 * 1024;
@@ -131,9 +132,6 @@ int run_drill_as_it_is(const std::string& drill)
 
 int view_drill()
 {
-    // Left closed, a standard stream's number would go to the pipe.
-    for (int fd : {STDIN_FD, STDOUT_FD, STDERR_FD})
-        reopen_if_closed(fd);
     std::string drill = find_companion_program(DRILL_NAME);
     if (drill.empty()) {
         complain(std::string("cannot find ") + DRILL_NAME +
@@ -160,11 +158,15 @@ int view_drill()
         return EXIT_NO_DRILL;
     }
     bool shown = show_drill_output(converter, child.output_fd);
-    int status = wait_for_program(child);
+    int status = wait_for_program(child, error);
     close_locale_converter(converter);
     if (!shown) {
         complain("cannot write standard output");
         return EXIT_OUTPUT_FAILED;
+    }
+    if (!error.empty()) {
+        complain("cannot tell how the drill ended: " + error + "; its answers are in the lists as it saved them");
+        return EXIT_DRILL_LOST;
     }
     return status;
 }

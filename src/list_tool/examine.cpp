@@ -9,6 +9,10 @@
 
 namespace {
 
+// A character of code page 932 is at most two bytes: this many of a line
+// hold more characters than a message quotes.
+constexpr std::size_t QUOTED_LINE_BYTES = 2 * QUOTED_MAX + 1;
+
 // The findings of one list, as they are made.
 struct Report {
     Examination& examination;
@@ -27,7 +31,7 @@ std::string as_read(const WordEntry& entry)
     std::string read = "number " + quoted(shown_text({entry.number, entry.number_size}));
     if (entry.word_size == 0)
         return read + ", no word and no status";
-    return read + ", word " + quoted(shown_text({entry.word, entry.word_size})) + " and no status";
+    return read + ", word " + quoted_piece(shown_text({entry.word, entry.word_size})) + " and no status";
 }
 
 // The findings about the fields of a line that is not empty.
@@ -76,12 +80,10 @@ void check_line(Report& report, std::size_t n, std::string_view raw, bool ended,
         check_fields(report, n, line, entry, read);
     std::size_t failed_at = 0;
     if (!convert_text(line, Encoding::Cp932, Encoding::Utf8, failed_at)) {
-        // As much of the line as the drill reads, however long the line.
-        std::string shown = shown_text(std::string_view(line).substr(0, LINE_LIMIT - 1));
-        if (line.size() >= LINE_LIMIT)
-            shown += "...";
+        // Enough of the line for the piece quoted, however long the line.
+        std::string shown = shown_text(std::string_view(line).substr(0, QUOTED_LINE_BYTES));
         report.finding(n, "bytes that are not valid code page 932, from " + hex_byte(line[failed_at]) + " at byte " +
-                              std::to_string(failed_at + 1) + ": " + quoted(shown));
+                              std::to_string(failed_at + 1) + ": " + quoted_piece(shown));
     }
     if (!ended)
         report.note(n, "the last line has no CR LF: a line added after it would join it");

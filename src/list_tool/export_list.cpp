@@ -170,7 +170,7 @@ void export_line(Exported& exported, std::size_t line_number, std::string_view r
     std::string message;
     for (const std::string& reason : why)
         message += (message.empty() ? "" : "; ") + reason;
-    message += ": the text has " + quoted(printable(text));
+    message += ": the text has " + quoted_piece(printable(text));
     message += status.empty() ? " alone, which new makes not remembered" : " and " + std::string(status);
     exported.findings.push_back({line_number, message});
 }

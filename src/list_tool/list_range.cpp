@@ -30,7 +30,7 @@ std::string why_no_list_range(std::string_view text)
 {
     if (parse_list_range(text))
         return "";
-    std::string why = ::quoted(printable(text)) + " is no list: the lists are 1 to " + std::to_string(LIST_COUNT);
+    std::string why = quoted_piece(printable(text)) + " is no list: the lists are 1 to " + std::to_string(LIST_COUNT);
     std::size_t hyphen = text.find('-');
     if (hyphen != std::string_view::npos && hyphen != 0 && list_number(text.substr(0, hyphen)) &&
         list_number(text.substr(hyphen + 1)))

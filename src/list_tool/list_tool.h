@@ -50,6 +50,9 @@ int reset_list(int list);
 int focus_list(int list);
 // shuffle N [--seed S]: the entries of list N in a random order.
 int shuffle_list(int list, std::optional<std::uint64_t> seed);
+// A seed as the command line gives it: a decimal number that fits in 64
+// bits, with nothing before or after it.
+std::optional<std::uint64_t> parse_seed(std::string_view text);
 // stats: the lists at a glance, all eight unless a range is given.
 int show_stats(ListRange lists);
 // drill: the drill, its text shown in the locale's character set; the
@@ -87,6 +90,12 @@ bool is_blank(std::string_view text);
 std::string not_a_status(std::string_view shown);
 // `text` between double quotes.
 std::string quoted(std::string_view text);
+// A piece of a line or a word, shown as printable gives it, between double
+// quotes: at most QUOTED_MAX characters of it (a \xNN counting as one),
+// and where there is more, a word that the rest is cut. Any word that a
+// list holds, and one a byte too long for it, is quoted whole.
+inline constexpr std::size_t QUOTED_MAX = WORD_CAPACITY + 1;
+std::string quoted_piece(std::string_view shown);
 // "zelta-list: " and `message` on standard error.
 void complain(std::string_view message);
 // What is wrong with a list, or a line of it, or only worth a note.
@@ -140,9 +149,13 @@ int reorder_list(int list, const std::function<void(std::vector<ListLine>&)>& ar
 // whatever their order now.
 void shuffle_lines(std::vector<ListLine>& lines, std::uint64_t seed);
 
-// Claims list `path` for this run to change (claim_list), or says why not;
-// a list not there yet is no refusal where `may_be_missing`.
-bool claim_for_change(const std::string& path, bool may_be_missing);
+// Whether a change may go where `path` leads (follow_links), or says why
+// not; `exists` tells whether a list is there.
+bool may_follow(const std::string& path, bool& exists);
+// Claims list `path` for this run to change (may_follow, claim_list), or
+// says why not; a list not there yet is no refusal where `may_be_missing`.
+// Every change but reset replaces the list.
+bool claim_for_change(const std::string& path, bool may_be_missing, Change change = Change::Replace);
 
 // In a text of words, a line that begins with a comma, which no word can
 // hold, starts the next list of a range; the rest of it is for the reader.

@@ -166,7 +166,7 @@ std::variant<std::string, Given> given_word(std::string_view line, std::size_t l
     if (!word.why.empty()) {
         not_utf8 |= encoding == Encoding::Utf8 && word.why.starts_with("is not valid UTF-8");
         std::string shown = encoding == Encoding::Cp932 ? shown_text(given) : printable(given);
-        return "the word " + quoted(shown) + " " + word.why;
+        return "the word " + quoted_piece(shown) + " " + word.why;
     }
     if (status != REMEMBERED && status != NOT_REMEMBERED)
         return not_a_status(printable(status)) + ": after the tab write " + std::string(REMEMBERED) +
@@ -338,12 +338,10 @@ bool may_write(ListRange lists, bool force)
     std::vector<std::string> existing;
     for (int list = lists.first; list <= lists.last; ++list) {
         std::string path = list_path(list);
-        FileKind kind = file_kind(path.c_str());
-        if (kind == FileKind::Other) {
-            complain(path + " is not a regular file, and is left as it is");
+        bool exists = false;
+        if (!may_follow(path, exists))
             return false;
-        }
-        if (kind == FileKind::Regular)
+        if (exists)
             existing.push_back(path);
     }
     if (existing.empty() || force)

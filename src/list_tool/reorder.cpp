@@ -30,7 +30,7 @@ int reorder_list(int list, const std::function<void(std::vector<ListLine>&)>& ar
     if (!claim_for_change(path, false))
         return EXIT_REFUSED;
     ListFile file;
-    if (file_kind(path.c_str()) != FileKind::Regular || !open_list(file, path, ListAccess::ReadOnly)) {
+    if (!open_list(file, path, ListAccess::ReadOnly)) {
         complain(path + ": " + why_not_opened(path, ListAccess::ReadOnly));
         return EXIT_REFUSED;
     }

@@ -21,7 +21,8 @@ void tell_what_was_left(const std::string& path, int list, int set, int left)
 int reset_list(int list)
 {
     std::string path = list_path(list);
-    if (!claim_for_change(path, false))
+    // Written in place, a list keeps its names, owner and mode as it is.
+    if (!claim_for_change(path, false, Change::InPlace))
         return EXIT_REFUSED;
     ListFile file;
     if (!open_list(file, path, ListAccess::ReadWrite)) {

@@ -1,6 +1,7 @@
 // shuffle N [--seed S]: the entries in a random order, so that the learner
 // learns the words and not their order; the same seed, the same order.
 #include <algorithm>
+#include <charconv>
 #include <limits>
 #include <random>
 
@@ -34,8 +35,30 @@ void shuffle_lines(std::vector<ListLine>& lines, std::uint64_t seed)
         std::swap(lines[i - 1], lines[below(random, i)]);
 }
 
+std::optional<std::uint64_t> parse_seed(std::string_view text)
+{
+    // from_chars alone would take no sign, but the digits are looked at
+    // all the same: nothing but them is a seed.
+    if (text.empty() || text.find_first_not_of("0123456789") != std::string_view::npos)
+        return std::nullopt;
+    std::uint64_t seed = 0;
+    auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), seed);
+    if (error != std::errc{} || end != text.data() + text.size())
+        return std::nullopt;
+    return seed;
+}
+
 int shuffle_list(int list, std::optional<std::uint64_t> seed)
 {
     std::uint64_t drawn = seed ? *seed : (std::uint64_t{std::random_device{}()} << 32) ^ std::random_device{}();
-    return reorder_list(list, [&](std::vector<ListLine>& lines) { shuffle_lines(lines, drawn); });
+    int status = reorder_list(list, [&](std::vector<ListLine>& lines) { shuffle_lines(lines, drawn); });
+    if (status != EXIT_DONE)
+        return status;
+    // A seed drawn is told, so that the learner can have the order again.
+    std::string told = list_path(list) + " shuffled with seed " + std::to_string(drawn);
+    if (!seed)
+        told += "; 'zelta-list shuffle " + std::to_string(list) + " --seed " + std::to_string(drawn) +
+                "' gives this order again";
+    complain(told);
+    return status;
 }

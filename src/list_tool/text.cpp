@@ -1,4 +1,5 @@
 // What the commands write, and how text from a list is shown.
+#include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
@@ -69,9 +70,30 @@ std::string quoted(std::string_view text)
     return quoted;
 }
 
+// How many bytes of `shown` its first character takes: \xNN as printable
+// writes a byte that is no character, or a character of UTF-8.
+static std::size_t shown_character_size(std::string_view shown)
+{
+    constexpr std::size_t ESCAPE_SIZE = 4;
+    auto is_hex = [](char c) { return (c >= '0' && c <= '9') || (c >= 'A' && c <= 'F'); };
+    if (shown.size() >= ESCAPE_SIZE && shown[0] == '\\' && shown[1] == 'x' && is_hex(shown[2]) && is_hex(shown[3]))
+        return ESCAPE_SIZE;
+    return std::max<std::size_t>(first_character(shown).size, 1);
+}
+
+std::string quoted_piece(std::string_view shown)
+{
+    std::size_t end = 0;
+    for (std::size_t characters = 0; end < shown.size() && characters < QUOTED_MAX; ++characters)
+        end += shown_character_size(shown.substr(end));
+    if (end >= shown.size())
+        return quoted(shown);
+    return quoted(shown.substr(0, end)) + " (cut short at " + std::to_string(QUOTED_MAX) + " characters)";
+}
+
 std::string not_a_status(std::string_view shown)
 {
-    return "the status " + quoted(shown) + " is neither " + std::string(REMEMBERED) + " nor " +
+    return "the status " + quoted_piece(shown) + " is neither " + std::string(REMEMBERED) + " nor " +
            std::string(NOT_REMEMBERED);
 }
 

@@ -1,8 +1,8 @@
 // zelta-list's own calls in the test build, through the switch of
 // fault_switch.cpp on their way to posix_tool.cpp, whose functions are
 // compiled under the names real_... for it. A failure is injected as the
-// system would give it, with EIO; a close that fails has closed all the
-// same.
+// system would give it, with EIO or the errno the rule names; a close that
+// fails has closed all the same.
 #include <cerrno>
 #include <string>
 
@@ -10,26 +10,34 @@
 #include "platform.h"
 #include "system_calls.h"
 
-FileKind real_file_kind(const char* path);
-int real_make_unique_file(std::string& name);
-int real_permissions_for(const char* path);
+bool real_look_at_name(const char* path, NameFacts& facts);
+bool real_read_link(const char* path, std::string& target);
+bool real_facts_of(int fd, FileFacts& facts);
 bool real_set_permissions(int fd, int mode);
+bool real_set_owner(int fd, unsigned owner, unsigned group);
+bool real_attribute_names(int fd, std::vector<std::string>& names);
+bool real_read_attribute(int fd, const std::string& name, std::string& value);
+bool real_write_attribute(int fd, const std::string& name, const std::string& value);
+int real_make_unique_file(std::string& name);
+LockState real_lock_new_file(int fd);
+int real_duplicate(int fd);
 bool real_close_written(int fd);
 bool real_rename_file(const char* from, const char* to);
 bool real_link_file(const char* from, const char* to);
 bool real_remove_file(const char* path);
 int real_open_folder(const char* path);
 std::vector<std::string> real_names_in_folder(const char* folder);
+bool real_wait_for_process(long long id, int& status);
 
 namespace {
 
-// Whether call `name` is the one to fail; if it is, logged so with EIO.
+// Whether call `name` is one to fail; if it is, logged so, with its errno.
 bool injected(const char* name, int fd, const std::string& detail)
 {
     if (!fail_this_call(name))
         return false;
     log_call(name, fd, detail, "injected");
-    errno = EIO;
+    errno = injected_error();
     return true;
 }
 
@@ -40,31 +48,31 @@ std::string path_detail(const char* path)
 
 }  // namespace
 
-FileKind file_kind(const char* path)
+bool look_at_name(const char* path, NameFacts& facts)
 {
     if (injected("lstat", -1, path_detail(path)))
-        return FileKind::Other;
-    FileKind kind = real_file_kind(path);
-    log_call("lstat", -1, path_detail(path), "ok");
-    return kind;
+        return false;
+    bool ok = real_look_at_name(path, facts);
+    log_call("lstat", -1, path_detail(path), outcome(ok));
+    return ok;
 }
 
-int make_unique_file(std::string& name)
+bool read_link(const char* path, std::string& target)
 {
-    if (injected("create", -1, path_detail(name.c_str())))
-        return -1;
-    int fd = real_make_unique_file(name);
-    log_call("create", fd, path_detail(name.c_str()), outcome(fd >= 0));
-    return fd;
+    if (injected("readlink", -1, path_detail(path)))
+        return false;
+    bool ok = real_read_link(path, target);
+    log_call("readlink", -1, path_detail(path), outcome(ok));
+    return ok;
 }
 
-int permissions_for(const char* path)
+bool facts_of(int fd, FileFacts& facts)
 {
-    if (injected("stat", -1, path_detail(path)))
-        return -1;
-    int mode = real_permissions_for(path);
-    log_call("stat", -1, path_detail(path), outcome(mode >= 0));
-    return mode;
+    if (injected("fstat", fd, ""))
+        return false;
+    bool ok = real_facts_of(fd, facts);
+    log_call("fstat", fd, "", outcome(ok));
+    return ok;
 }
 
 bool set_permissions(int fd, int mode)
@@ -76,12 +84,76 @@ bool set_permissions(int fd, int mode)
     return ok;
 }
 
+bool set_owner(int fd, unsigned owner, unsigned group)
+{
+    std::string detail = " owner=" + std::to_string(owner) + " group=" + std::to_string(group);
+    if (injected("chown", fd, detail))
+        return false;
+    bool ok = real_set_owner(fd, owner, group);
+    log_call("chown", fd, detail, outcome(ok));
+    return ok;
+}
+
+bool attribute_names(int fd, std::vector<std::string>& names)
+{
+    if (injected("listxattr", fd, ""))
+        return false;
+    bool ok = real_attribute_names(fd, names);
+    log_call("listxattr", fd, " size=" + std::to_string(names.size()), outcome(ok));
+    return ok;
+}
+
+bool read_attribute(int fd, const std::string& name, std::string& value)
+{
+    if (injected("getxattr", fd, " name=" + name))
+        return false;
+    bool ok = real_read_attribute(fd, name, value);
+    log_call("getxattr", fd, " name=" + name, outcome(ok));
+    return ok;
+}
+
+bool write_attribute(int fd, const std::string& name, const std::string& value)
+{
+    if (injected("setxattr", fd, " name=" + name))
+        return false;
+    bool ok = real_write_attribute(fd, name, value);
+    log_call("setxattr", fd, " name=" + name, outcome(ok));
+    return ok;
+}
+
+int make_unique_file(std::string& name)
+{
+    if (injected("create", -1, path_detail(name.c_str())))
+        return -1;
+    int fd = real_make_unique_file(name);
+    log_call("create", fd, path_detail(name.c_str()), outcome(fd >= 0));
+    return fd;
+}
+
+LockState lock_new_file(int fd)
+{
+    if (injected("lock_new", fd, ""))
+        return lock_failure(errno);
+    LockState state = real_lock_new_file(fd);
+    log_call("lock_new", fd, "", outcome(state == LockState::Taken));
+    return state;
+}
+
+int duplicate(int fd)
+{
+    if (injected("dup", fd, ""))
+        return -1;
+    int copy = real_duplicate(fd);
+    log_call("dup", copy, "", outcome(copy >= 0));
+    return copy;
+}
+
 bool close_written(int fd)
 {
     if (fail_this_call("close")) {
         real_close_written(fd);
         log_call("close", fd, "", "injected");
-        errno = EIO;
+        errno = injected_error();
         return false;
     }
     bool ok = real_close_written(fd);
@@ -134,4 +206,14 @@ std::vector<std::string> names_in_folder(const char* folder)
     std::vector<std::string> names = real_names_in_folder(folder);
     log_call("list_folder", -1, path_detail(folder), "ok");
     return names;
+}
+
+bool wait_for_process(long long id, int& status)
+{
+    std::string detail = " pid=" + std::to_string(id);
+    if (injected("waitpid", -1, detail))
+        return false;
+    bool ok = real_wait_for_process(id, status);
+    log_call("waitpid", -1, detail, outcome(ok));
+    return ok;
 }

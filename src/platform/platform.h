@@ -7,6 +7,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 inline constexpr int STDIN_FD = 0;
 inline constexpr int STDOUT_FD = 1;
@@ -85,37 +86,75 @@ enum class FileKind { Missing, Regular, Other };
 // What `path` itself names: a link is Other, whatever it points to.
 FileKind file_kind(const char* path);
 
-enum class Claim {
-    Taken,     // this process may change the list
-    Tested,    // a test of the drill has it open
-    Busy,      // another run of zelta-list is changing it
-    Missing,   // there is no such file
-    Failed,    // it cannot be opened, or is not a regular file
-    Unlocked,  // the system could not lock it, though it takes locks
+// What a list's name leads to for a change, which replaces the file at the
+// end of its symbolic links and leaves the links as they are. They are
+// followed one by one, as the system follows them, and each must belong to
+// the owner of that file (as the system has it for links in a folder that
+// everyone may write): else another user's link could lead a change run by
+// root to a file that is not a list. Windows follows none.
+enum class LeadsTo {
+    Missing,       // nothing is there: a new list may be made
+    Regular,       // a regular file, `file`
+    NotRegular,    // a folder, a device or a pipe
+    Dangling,      // `link` names no file
+    OtherOwner,    // `link` belongs to another user than `file` does
+    TooManyLinks,  // more links than the system follows in a row
+    Unknown,       // a look failed: `error` is its errno
 };
+struct FollowedName {
+    LeadsTo leads_to = LeadsTo::Missing;
+    std::string file;  // at the end of the links: the name itself where it is no link
+    std::string link;  // the link at fault
+    int error = 0;
+};
+FollowedName follow_links(const char* path);
+
+// The command that makes the read-only file `path` writable again.
+std::string make_writable_command(const std::string& path);
+
+enum class Claim {
+    Taken,       // this process may change the list
+    Tested,      // a test of the drill has it open
+    Busy,        // another run of zelta-list is changing it
+    Missing,     // there is no such file
+    Failed,      // it cannot be opened, or is not a regular file
+    Unlocked,    // the system could not lock it, though it takes locks
+    ReadOnly,    // its owner may not write it: its mode (POSIX), its attribute (Windows)
+    HardLinked,  // it has other names, which a new file in its place would leave with the old bytes
+};
+// How a change writes a list: into the file, or by a new file in its place.
+enum class Change { InPlace, Replace };
 // Claims list `path` for a change by this process, without waiting: on
 // POSIX an exclusive lock, held until the process ends, so that no test
 // of the drill opens it and no other run of zelta-list changes it; on
 // Windows a look at whether a program (a test) has it open to write, as
 // such a file is not renamed over anyway. A file system that takes no
-// locks leaves it Taken, as nothing can be told there.
-Claim claim_list(const char* path);
+// locks leaves it Taken, as nothing can be told there. A read-only list
+// is refused to every change, whoever runs it; one with other names to
+// one that replaces it.
+Claim claim_list(const char* path, Change change);
 
 // Makes `path` hold exactly `bytes`, at once or not at all: they go to a
-// new file beside it, made exclusively under a name nobody can guess, with
-// the old file's permissions (or a new file's usual ones), flushed to the
-// disk and renamed over it. Any failure, of a write or a kill or the power,
-// leaves the old file or the new one, never a mix. Without `replace` an
-// existing file is left as it is and counts as a failure. On any failure
-// seen, `error` says why, and no new file is left behind. When replacing a
-// list this process has claimed, the new files that a run killed half way
-// left beside it are removed first.
+// new file beside the file its links lead to (follow_links), made
+// exclusively under a name nobody can guess, with the old file's owner,
+// group, permissions and extended attributes (or a new file's usual
+// permissions), flushed to the disk and renamed over it. Any failure, of a
+// write or a kill or the power, leaves the old file or the new one, never
+// a mix. Without `replace` an existing file is left as it is and counts as
+// a failure. On any failure seen, `error` says why, and no new file is left
+// behind, or `error` names it. The new files that killed runs left beside
+// it are removed first; another run's new file, which that run holds, never.
 enum class Replaced {
     Done,        // `path` holds `bytes`, on the disk
     Failed,      // `path` is as it was
     InPlaceBut,  // `path` holds `bytes`, but a step after the rename failed
 };
 Replaced replace_file(const char* path, std::string_view bytes, bool replace, std::string& error);
+
+// The new files beside list `path` that runs of zelta-list killed before
+// their rename left, and that the next replacement removes: no run under
+// way holds them.
+std::vector<std::string> leftovers_of(const char* path);
 
 // What zelta-list's drill command asks of the system (posix_view.cpp and
 // windows_view.cpp): finding the drill, starting it, and showing its code
@@ -146,8 +185,9 @@ struct ChildProgram {
 };
 bool start_with_output_pipe(const std::string& program, ChildProgram& child, std::string& error);
 // Closes `output_fd`, waits for the program to end and gives its exit
-// status, or 128 + the number of the signal that ended it.
-int wait_for_program(ChildProgram& child);
+// status, or 128 + the number of the signal that ended it; -1, with
+// `error` saying why, where how it ended cannot be told.
+int wait_for_program(ChildProgram& child, std::string& error);
 
 // Code page 932 converted into the locale's character set, a piece at a
 // time; null where the system has no such converter (Windows needs none).

@@ -118,11 +118,14 @@ LockState lock_file(int fd, bool exclusive)
     do {
         result = ::flock(fd, (exclusive ? LOCK_EX : LOCK_SH) | LOCK_NB);
     } while (result != 0 && errno == EINTR);
-    if (result == 0)
-        return LockState::Taken;
-    if (errno == EWOULDBLOCK)
+    return result == 0 ? LockState::Taken : lock_failure(errno);
+}
+
+LockState lock_failure(int error)
+{
+    if (error == EWOULDBLOCK)
         return LockState::Held;
-    if (errno == ENOLCK || errno == EOPNOTSUPP || errno == ENOSYS)
+    if (error == ENOLCK || error == EOPNOTSUPP || error == ENOSYS)
         return LockState::NoLocks;
     return LockState::Failed;
 }

@@ -16,27 +16,37 @@ constexpr int CHANGE_WAIT_PAUSES = CHANGE_WAIT_MILLISECONDS / PAUSE_MILLISECONDS
 // goes on with the file it has: a list is not replaced that often.
 constexpr int REOPENS_MAX = 8;
 
+struct ClaimedList {
+    std::string path;  // as the change names it
+    int fd = -1;       // the claim's, holding its lock
+};
+
 // Held to the end of the process, as the claims are: a range of lists
 // holds several.
-std::vector<std::string>& claimed_lists()
+std::vector<ClaimedList>& claimed_lists()
 {
-    static std::vector<std::string> paths;
-    return paths;
+    static std::vector<ClaimedList> lists;
+    return lists;
 }
 
 }  // namespace
 
-void add_claimed_list(const char* path)
+void add_claimed_list(const char* path, int fd)
 {
-    claimed_lists().emplace_back(path);
+    claimed_lists().push_back({path, fd});
+}
+
+int claimed_descriptor(const char* path)
+{
+    for (const ClaimedList& claimed : claimed_lists())
+        if (claimed.path == path)
+            return claimed.fd;
+    return -1;
 }
 
 bool is_claimed_list(const char* path)
 {
-    for (const std::string& claimed : claimed_lists())
-        if (claimed == path)
-            return true;
-    return false;
+    return claimed_descriptor(path) >= 0;
 }
 
 int hold_for_test(int fd, const char* path, FileAccess access)

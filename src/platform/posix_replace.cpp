@@ -1,8 +1,10 @@
 // Claiming a list and replacing it whole on POSIX, from the calls of
 // posix.cpp and posix_tool.cpp: an exclusive flock on the list, which no
-// test's shared one allows, and rename(2) of a new file over it.
+// test's shared one allows, and rename(2) of a new file over it that is
+// the old one's in all but its bytes.
 #include <cerrno>
 #include <cstring>
+#include <utility>
 
 #include "platform.h"
 #include "system_calls.h"
@@ -12,15 +14,26 @@ namespace {
 // Tries to claim a list whose name a replacement renames over from
 // under a lock: how often it opens the name again.
 constexpr int CLAIM_TRIES = 8;
+// How often a shared lock beside the claim's own is looked at before the
+// list is taken for one under test: another run that looks as this one
+// does holds one too, for a moment.
+constexpr int TEST_LOOKS = 3;
+static_assert(TEST_LOOKS < CLAIM_TRIES);
+
+// As Linux follows at most 40 symbolic links in a row.
+constexpr std::size_t LINKS_MAX = 40;
+
+// The permission bit of the owner's writing: a list without it is read-only.
+constexpr int OWNER_WRITE = 0200;
 
 // The new file beside `path`, as mkstemp names it: a name no learner
 // would give a file of their own, as the leftovers of it are removed.
 constexpr const char* NEW_FILE_SUFFIX = ".new-by-zelta-list-";
 constexpr std::size_t NEW_FILE_RANDOM = 6;
 
-std::string new_file_template(const char* path)
+std::string new_file_template(const std::string& path)
 {
-    return std::string(path) + NEW_FILE_SUFFIX + std::string(NEW_FILE_RANDOM, 'X');
+    return path + NEW_FILE_SUFFIX + std::string(NEW_FILE_RANDOM, 'X');
 }
 
 // The folder that holds `path`, which the new name must be made in for
@@ -39,6 +52,13 @@ std::string file_name_of(const std::string& path)
     return slash == std::string::npos ? path : path.substr(slash + 1);
 }
 
+// `name` in the folder of `path`, said as `path` is.
+std::string beside(const std::string& path, const std::string& name)
+{
+    std::size_t slash = path.rfind('/');
+    return slash == std::string::npos ? name : path.substr(0, slash + 1) + name;
+}
+
 bool is_random_part(const std::string& text)
 {
     if (text.size() != NEW_FILE_RANDOM)
@@ -49,20 +69,46 @@ bool is_random_part(const std::string& text)
     return true;
 }
 
-// The new files of `path` that a run killed before its rename left: no
-// other run makes one while this process holds the claim.
-void remove_leftovers(const std::string& path)
+// Each new file beside `file` that no run holds, given to `each` while
+// this process holds it. A run holds its own new file from when it makes
+// it to its rename; a killed run's lock went with it. A file system that
+// takes no locks tells neither, and such files are left.
+template <typename Each> void for_each_leftover(const std::string& file, Each each)
 {
-    std::string folder = folder_of(path);
-    std::string prefix = file_name_of(path) + NEW_FILE_SUFFIX;
-    for (const std::string& name : names_in_folder(folder.c_str()))
-        if (name.compare(0, prefix.size(), prefix) == 0 && is_random_part(name.substr(prefix.size())))
-            remove_file((folder + "/" + name).c_str());
+    std::string prefix = file_name_of(file) + NEW_FILE_SUFFIX;
+    for (const std::string& name : names_in_folder(folder_of(file).c_str())) {
+        if (name.compare(0, prefix.size(), prefix) != 0 || !is_random_part(name.substr(prefix.size())))
+            continue;
+        std::string candidate = beside(file, name);
+        int fd = open_existing_file(candidate.c_str(), FileAccess::Read);
+        if (fd < 0)
+            continue;
+        // The name must still be that file: a run may rename its own meanwhile.
+        if (lock_file(fd, true) == LockState::Taken && same_file(fd, candidate.c_str()))
+            each(candidate);
+        close_file(fd);
+    }
+}
+
+// `target`, as the link `link` holds it, as a path from the working
+// folder: a relative one is taken from the link's own folder.
+std::string target_path(const std::string& link, const std::string& target)
+{
+    if (target.empty() || target.front() == '/')
+        return target;
+    return beside(link, target);
+}
+
+// The errors of link(2) that mean that the file system has no hard links
+// (FAT, some network file systems); any other is a failure.
+bool means_no_links(int error)
+{
+    return error == EPERM || error == EOPNOTSUPP || error == ENOSYS;
 }
 
 // The new name takes `path`'s place. Without `replace`, link(2) puts it
 // there only if nothing is there yet, which rename(2) cannot promise; a
-// file system without links (FAT) falls back to a rename after a look.
+// file system without links falls back to a rename after a look.
 // `linked`: the new name is left as a second name of the list.
 bool publish(const char* temp, const char* path, bool replace, bool& linked)
 {
@@ -73,18 +119,149 @@ bool publish(const char* temp, const char* path, bool replace, bool& linked)
         linked = true;
         return true;
     }
-    if (errno == EEXIST || file_kind(path) != FileKind::Missing) {
+    if (!means_no_links(errno))
+        return false;
+    if (file_kind(path) != FileKind::Missing) {
         errno = EEXIST;
         return false;
     }
     return rename_file(temp, path);
 }
 
+// What a list keeps of its extended attributes: the learner's own, and
+// its access list. The system sets its own (security. labels) on a new file.
+bool is_kept_attribute(const std::string& name)
+{
+    return name.starts_with("user.") || name == "system.posix_acl_access";
+}
+
+bool copy_attributes(int from, int to)
+{
+    std::vector<std::string> names;
+    if (!attribute_names(from, names))
+        return false;
+    for (const std::string& name : names) {
+        std::string value;
+        if (is_kept_attribute(name) && (!read_attribute(from, name, value) || !write_attribute(to, name, value)))
+            return false;
+    }
+    return true;
+}
+
+// A step of a replacement that failed: what it was, and what to do.
+struct Step {
+    const char* failed = nullptr;
+    const char* remedy = "";
+};
+
+// The new file `fd` made the old one's (`old_fd`; none for a new list) in
+// all but its bytes, then given them and flushed to the disk.
+Step prepare_new_file(int fd, int old_fd, std::string_view bytes)
+{
+    if (old_fd < 0) {
+        if (!set_permissions(fd, new_file_permissions()))
+            return {"cannot set its permissions"};
+    } else {
+        FileFacts old, made;
+        if (!facts_of(old_fd, old) || !facts_of(fd, made))
+            return {"cannot read its owner and permissions"};
+        // Only root gives a file to another user, and only a member to another group.
+        if ((old.owner != made.owner || old.group != made.group) && !set_owner(fd, old.owner, old.group))
+            return {"cannot give it the list's owner and group",
+                    "; the list's owner can change it, or root, who keeps the owner and group"};
+        if (!set_permissions(fd, old.permissions))
+            return {"cannot set its permissions"};
+        if (!copy_attributes(old_fd, fd))
+            return {"cannot copy its extended attributes"};
+    }
+    if (!write_all(fd, bytes.data(), bytes.size()))
+        return {"cannot write it"};
+    if (!sync_file(fd))
+        return {"cannot flush it to the disk"};
+    return {};
+}
+
+// Why a list that a change has locked is refused, or Taken.
+Claim refusal(int fd, Change change)
+{
+    FileFacts facts;
+    if (!facts_of(fd, facts))
+        return Claim::Failed;
+    if ((facts.permissions & OWNER_WRITE) == 0)
+        return Claim::ReadOnly;
+    if (change == Change::Replace && facts.names > 1)
+        return Claim::HardLinked;
+    return Claim::Taken;
+}
+
 }  // namespace
 
-Claim claim_list(const char* path)
+FileKind file_kind(const char* path)
 {
-    for (int tries = 0; tries < CLAIM_TRIES; ++tries) {
+    NameFacts facts;
+    if (!look_at_name(path, facts))
+        return FileKind::Other;
+    if (facts.kind == NameKind::Missing)
+        return FileKind::Missing;
+    return facts.kind == NameKind::Regular ? FileKind::Regular : FileKind::Other;
+}
+
+FollowedName follow_links(const char* path)
+{
+    FollowedName followed;
+    followed.file = path;
+    std::vector<std::pair<std::string, unsigned>> links;  // each link passed, and its owner
+    NameFacts facts;
+    for (;;) {
+        if (!look_at_name(followed.file.c_str(), facts)) {
+            followed.leads_to = LeadsTo::Unknown;
+            followed.error = errno;
+            return followed;
+        }
+        if (facts.kind != NameKind::Link)
+            break;
+        if (links.size() == LINKS_MAX) {
+            followed.leads_to = LeadsTo::TooManyLinks;
+            followed.link = path;
+            return followed;
+        }
+        std::string target;
+        if (!read_link(followed.file.c_str(), target)) {
+            followed.leads_to = LeadsTo::Unknown;
+            followed.error = errno;
+            return followed;
+        }
+        links.emplace_back(followed.file, facts.owner);
+        followed.file = target_path(followed.file, target);
+    }
+    if (facts.kind == NameKind::Missing) {
+        followed.leads_to = links.empty() ? LeadsTo::Missing : LeadsTo::Dangling;
+        followed.link = links.empty() ? "" : links.back().first;
+        return followed;
+    }
+    if (facts.kind == NameKind::Other) {
+        followed.leads_to = LeadsTo::NotRegular;
+        return followed;
+    }
+    for (const auto& [link, owner] : links) {
+        if (owner != facts.owner) {
+            followed.leads_to = LeadsTo::OtherOwner;
+            followed.link = link;
+            return followed;
+        }
+    }
+    followed.leads_to = LeadsTo::Regular;
+    return followed;
+}
+
+std::string make_writable_command(const std::string& path)
+{
+    return "chmod u+w " + path;
+}
+
+Claim claim_list(const char* path, Change change)
+{
+    for (int tries = 0, looks = 0; tries < CLAIM_TRIES; ++tries) {
         // Open to write where it may be: NFS locks a file exclusively only so.
         int fd = open_existing_file(path, FileAccess::ReadWrite);
         if (fd < 0)
@@ -93,76 +270,125 @@ Claim claim_list(const char* path)
             return file_kind(path) == FileKind::Missing ? Claim::Missing : Claim::Failed;
         switch (lock_file(fd, true)) {
         case LockState::Taken:
-            break;
         case LockState::NoLocks:
-            close_file(fd);
-            return Claim::Taken;
+            break;
         case LockState::Failed:
             close_file(fd);
             return Claim::Unlocked;
         case LockState::Held: {
-            // A test shares its lock; another run of zelta-list shares none.
-            bool tested = lock_file(fd, false) == LockState::Taken;
+            // Another run holds an exclusive lock, a test a shared one. With
+            // a shared lock taken beside a test's, the exclusive one is not
+            // taken on the same descriptor: that tells them apart whenever
+            // the other run lets go of its own.
+            LockState shared = lock_file(fd, false);
+            if (shared == LockState::Taken && lock_file(fd, true) == LockState::Taken)
+                break;  // the other run has ended, and no test has it
             close_file(fd);
-            return tested ? Claim::Tested : Claim::Busy;
+            if (shared == LockState::Held)
+                return Claim::Busy;
+            if (shared != LockState::Taken)
+                return Claim::Unlocked;
+            if (++looks < TEST_LOOKS) {
+                pause_briefly();
+                continue;
+            }
+            return Claim::Tested;
         }
         }
         // Kept open to the end of the process, and with it the lock, unless
         // a replacement renamed another file over the name meanwhile.
-        if (same_file(fd, path)) {
-            add_claimed_list(path);
-            return Claim::Taken;
+        if (!same_file(fd, path)) {
+            close_file(fd);
+            continue;
         }
-        close_file(fd);
+        Claim refused = refusal(fd, change);
+        if (refused != Claim::Taken) {
+            close_file(fd);
+            return refused;
+        }
+        add_claimed_list(path, fd);
+        return Claim::Taken;
     }
     return Claim::Busy;
 }
 
+std::vector<std::string> leftovers_of(const char* path)
+{
+    std::vector<std::string> found;
+    for_each_leftover(follow_links(path).file, [&](const std::string& leftover) { found.push_back(leftover); });
+    return found;
+}
+
 Replaced replace_file(const char* path, std::string_view bytes, bool replace, std::string& error)
 {
-    if (is_claimed_list(path))
-        remove_leftovers(path);
-    std::string temp = new_file_template(path);
+    FollowedName followed = follow_links(path);
+    if (followed.leads_to == LeadsTo::Unknown) {
+        error = std::string("cannot tell what it is: ") + std::strerror(followed.error);
+        return Replaced::Failed;
+    }
+    if (followed.leads_to != LeadsTo::Missing && followed.leads_to != LeadsTo::Regular) {
+        error = "it leads to no list that may be replaced";
+        return Replaced::Failed;
+    }
+    // The links stay: the file at their end is replaced, in its own folder.
+    const std::string& file = followed.file;
+    for_each_leftover(file, [](const std::string& leftover) { remove_file(leftover.c_str()); });
+
+    // What the new file keeps comes from the claim's descriptor on the old one.
+    int old_fd = claimed_descriptor(path);
+    int opened = -1;
+    if (old_fd < 0 && replace && followed.leads_to == LeadsTo::Regular) {
+        old_fd = opened = open_existing_file(file.c_str(), FileAccess::Read);
+        if (opened < 0) {
+            error = std::string("cannot read its owner and permissions: ") + std::strerror(errno);
+            return Replaced::Failed;
+        }
+    }
+    std::string temp = new_file_template(file);
     // mkstemp: created exclusively, under a name drawn at random.
     int fd = make_unique_file(temp);
     if (fd < 0) {
         error = std::string("cannot make a new file beside it: ") + std::strerror(errno);
+        close_file(opened);
         return Replaced::Failed;
     }
-    const char* step = nullptr;
-    int mode = permissions_for(path);
-    if (mode < 0)
-        step = "cannot read its permissions";
-    else if (!set_permissions(fd, mode))
-        step = "cannot set its permissions";
-    else if (!write_all(fd, bytes.data(), bytes.size()))
-        step = "cannot write it";
-    else if (!sync_file(fd))
-        step = "cannot flush it to the disk";
+    // Held until the rename, through a second descriptor that outlives the
+    // close: no other run's sweep takes it for a killed run's.
+    int holder = -1;
+    Step step;
+    if (lock_new_file(fd) == LockState::Failed || (holder = duplicate(fd)) < 0)
+        step = {"cannot lock it"};
+    else
+        step = prepare_new_file(fd, old_fd, bytes);
     int saved = errno;
-    if (!close_written(fd) && step == nullptr) {
-        step = "cannot write it";
+    close_file(opened);
+    if (!close_written(fd) && step.failed == nullptr) {
+        step = {"cannot write it"};
         saved = errno;
     }
     bool linked = false;
-    if (step == nullptr && !publish(temp.c_str(), path, replace, linked)) {
-        step = "cannot put it in place";
+    if (step.failed == nullptr && !publish(temp.c_str(), file.c_str(), replace, linked)) {
+        step = {"cannot put it in place"};
         saved = errno;
     }
-    if (step != nullptr) {
-        remove_file(temp.c_str());
-        error = std::string(step) + ": " + std::strerror(saved);
+    if (step.failed != nullptr) {
+        error = std::string(step.failed) + ": " + std::strerror(saved) + step.remedy;
+        if (!remove_file(temp.c_str()))
+            error += "; its new file, " + temp + ", cannot be removed (" + std::strerror(errno) +
+                     "), and the next change of the list removes it";
+        close_file(holder);
         return Replaced::Failed;
     }
     // The list is in place under both names; a second name left behind
     // would be taken for a list that never got there.
     if (linked && !remove_file(temp.c_str()) && !remove_file(temp.c_str())) {
         error = "the new file beside it, " + temp + ", cannot be removed: " + std::strerror(errno);
+        close_file(holder);
         return Replaced::InPlaceBut;
     }
+    close_file(holder);
     // The rename itself reaches the disk with the folder's entry.
-    std::string folder = folder_of(path);
-    int folder_fd = open_folder(folder.c_str());
+    int folder_fd = open_folder(folder_of(file).c_str());
     bool flushed = folder_fd >= 0 && sync_file(folder_fd);
     saved = errno;
     if (folder_fd >= 0)

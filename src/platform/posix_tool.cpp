@@ -1,9 +1,10 @@
 // What zelta-list asks of a POSIX system: iconv from the C library for
-// the text, and the calls that replacing a list whole is made of
-// (posix_replace.cpp puts them together).
+// the text, the calls that replacing a list whole is made of
+// (posix_replace.cpp puts them together), and waiting for the drill.
 #include "platform.h"
 
 #include <cerrno>
+#include <climits>
 #include <clocale>
 #include <cstdlib>
 #include <cstring>
@@ -11,8 +12,13 @@
 #include <fcntl.h>
 #include <iconv.h>
 #include <langinfo.h>
+#include <sys/file.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
+#ifdef __linux__
+#include <sys/xattr.h>
+#endif
 
 #include "system_calls.h"
 
@@ -55,26 +61,51 @@ std::optional<std::string> convert_text(std::string_view text, Encoding from, En
     return out;
 }
 
-FileKind file_kind(const char* path)
+bool look_at_name(const char* path, NameFacts& facts)
 {
     struct stat info;
+    facts = {};
     if (::lstat(path, &info) != 0)
-        return errno == ENOENT ? FileKind::Missing : FileKind::Other;
-    return S_ISREG(info.st_mode) ? FileKind::Regular : FileKind::Other;
+        return errno == ENOENT || errno == ENOTDIR;
+    facts.owner = info.st_uid;
+    if (S_ISLNK(info.st_mode))
+        facts.kind = NameKind::Link;
+    else
+        facts.kind = S_ISREG(info.st_mode) ? NameKind::Regular : NameKind::Other;
+    return true;
 }
 
-int make_unique_file(std::string& name)
+bool read_link(const char* path, std::string& target)
 {
-    return ::mkostemp(name.data(), O_CLOEXEC);
+    // A link's length as lstat gives it may be 0 (as in /proc), or grow
+    // meanwhile: a buffer that fills is made larger.
+    std::string buffer(PATH_MAX, '\0');
+    for (;;) {
+        ssize_t size = ::readlink(path, buffer.data(), buffer.size());
+        if (size < 0)
+            return false;
+        if (static_cast<std::size_t>(size) < buffer.size()) {
+            target.assign(buffer, 0, static_cast<std::size_t>(size));
+            return true;
+        }
+        buffer.resize(buffer.size() * 2);
+    }
 }
 
-int permissions_for(const char* path)
+bool facts_of(int fd, FileFacts& facts)
 {
     struct stat info;
-    if (::stat(path, &info) == 0)
-        return static_cast<int>(info.st_mode & 07777);
-    if (errno != ENOENT)
-        return -1;
+    if (::fstat(fd, &info) != 0)
+        return false;
+    facts.owner = info.st_uid;
+    facts.group = info.st_gid;
+    facts.permissions = static_cast<int>(info.st_mode & 0777);
+    facts.names = static_cast<unsigned long>(info.st_nlink);
+    return true;
+}
+
+int new_file_permissions()
+{
     mode_t mask = ::umask(0);
     ::umask(mask);
     return static_cast<int>(0666 & ~mask);
@@ -83,6 +114,103 @@ int permissions_for(const char* path)
 bool set_permissions(int fd, int mode)
 {
     return ::fchmod(fd, static_cast<mode_t>(mode)) == 0;
+}
+
+bool set_owner(int fd, unsigned owner, unsigned group)
+{
+    return ::fchown(fd, static_cast<uid_t>(owner), static_cast<gid_t>(group)) == 0;
+}
+
+#ifdef __linux__
+// Each call is asked its size first, and again when the attributes grew
+// between the two calls (ERANGE).
+bool attribute_names(int fd, std::vector<std::string>& names)
+{
+    names.clear();
+    std::string list;
+    for (;;) {
+        ssize_t size = ::flistxattr(fd, nullptr, 0);
+        if (size < 0)
+            return errno == ENOTSUP;
+        list.resize(static_cast<std::size_t>(size));
+        size = ::flistxattr(fd, list.data(), list.size());
+        if (size >= 0) {
+            list.resize(static_cast<std::size_t>(size));
+            break;
+        }
+        if (errno != ERANGE)
+            return errno == ENOTSUP;
+    }
+    for (std::size_t start = 0; start < list.size();) {
+        std::size_t end = list.find('\0', start);
+        if (end == std::string::npos)
+            end = list.size();
+        names.push_back(list.substr(start, end - start));
+        start = end + 1;
+    }
+    return true;
+}
+
+bool read_attribute(int fd, const std::string& name, std::string& value)
+{
+    for (;;) {
+        ssize_t size = ::fgetxattr(fd, name.c_str(), nullptr, 0);
+        if (size < 0)
+            return false;
+        value.resize(static_cast<std::size_t>(size));
+        size = ::fgetxattr(fd, name.c_str(), value.data(), value.size());
+        if (size >= 0) {
+            value.resize(static_cast<std::size_t>(size));
+            return true;
+        }
+        if (errno != ERANGE)
+            return false;
+    }
+}
+
+bool write_attribute(int fd, const std::string& name, const std::string& value)
+{
+    return ::fsetxattr(fd, name.c_str(), value.data(), value.size(), 0) == 0;
+}
+#else
+// Other systems name their attributes otherwise (extattr_* on the BSDs):
+// none is copied there.
+bool attribute_names(int, std::vector<std::string>& names)
+{
+    names.clear();
+    return true;
+}
+
+bool read_attribute(int, const std::string&, std::string&)
+{
+    errno = ENOTSUP;
+    return false;
+}
+
+bool write_attribute(int, const std::string&, const std::string&)
+{
+    errno = ENOTSUP;
+    return false;
+}
+#endif
+
+int make_unique_file(std::string& name)
+{
+    return ::mkostemp(name.data(), O_CLOEXEC);
+}
+
+LockState lock_new_file(int fd)
+{
+    int result;
+    do {
+        result = ::flock(fd, LOCK_EX);
+    } while (result != 0 && errno == EINTR);
+    return result == 0 ? LockState::Taken : lock_failure(errno);
+}
+
+int duplicate(int fd)
+{
+    return ::fcntl(fd, F_DUPFD_CLOEXEC, 0);
 }
 
 bool close_written(int fd)
@@ -109,6 +237,11 @@ bool remove_file(const char* path)
 int open_folder(const char* path)
 {
     return ::open(path, O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+}
+
+bool wait_for_process(long long id, int& status)
+{
+    return ::waitpid(static_cast<pid_t>(id), &status, 0) >= 0;
 }
 
 std::vector<std::string> names_in_folder(const char* folder)

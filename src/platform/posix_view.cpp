@@ -179,16 +179,21 @@ bool start_with_output_pipe(const std::string& program, ChildProgram& child, std
     return true;
 }
 
-int wait_for_program(ChildProgram& child)
+int wait_for_program(ChildProgram& child, std::string& error)
 {
     // Closed first: a child still writing then ends at its next write.
     ::close(child.output_fd);
     child.output_fd = -1;
     int status = 0;
-    pid_t pid = static_cast<pid_t>(child.id);
-    while (::waitpid(pid, &status, 0) < 0 && errno == EINTR) {
+    bool ended = false;
+    while (!(ended = wait_for_process(child.id, status)) && errno == EINTR) {
     }
+    int saved = errno;
     restore_signals_outlived();
+    if (!ended) {
+        error = std::strerror(saved);
+        return -1;
+    }
     constexpr int SIGNAL_STATUS_BASE = 128;  // as the shell gives a program ended by a signal
     if (WIFSIGNALED(status))
         return SIGNAL_STATUS_BASE + WTERMSIG(status);

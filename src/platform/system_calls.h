@@ -18,6 +18,8 @@ enum class LockState {
 };
 // flock(2) without waiting: shared, or exclusive.
 LockState lock_file(int fd, bool exclusive);
+// What a lock that failed with `error` means.
+LockState lock_failure(int error);
 // Whether `path` still names the file `fd` has open.
 bool same_file(int fd, const char* path);
 // Sleeps PAUSE_MILLISECONDS between two looks at a lock that a change holds:
@@ -27,9 +29,11 @@ inline constexpr int PAUSE_MILLISECONDS = 10;
 void pause_briefly();
 
 // The lists this process has claimed for a change (posix_hold.cpp): its
-// own lock covers their other descriptors.
-void add_claimed_list(const char* path);
+// own lock covers their other descriptors. `fd` is the claim's, open to
+// the end of the process; -1 where the list is not claimed.
+void add_claimed_list(const char* path, int fd);
 bool is_claimed_list(const char* path);
+int claimed_descriptor(const char* path);
 
 // posix_tool.cpp: what zelta-list alone calls.
 
@@ -37,12 +41,46 @@ bool is_claimed_list(const char* path);
 // "EUC-JP", "ANSI_X3.4-1968"); the program itself stays in "C".
 std::string locale_charset();
 
+// What a name is, as lstat(2) sees it: a symbolic link is not followed.
+enum class NameKind { Missing, Regular, Link, Other };
+struct NameFacts {
+    NameKind kind = NameKind::Missing;
+    unsigned owner = 0;  // its uid, where it is there
+};
+// False, with errno, where it cannot be told; a name that is not there (or
+// whose folder is a file) is Missing, which is no failure.
+bool look_at_name(const char* path, NameFacts& facts);
+// readlink(2): what the link `path` holds.
+bool read_link(const char* path, std::string& target);
+
+// What a replacement keeps of the file it replaces, and what a change asks
+// of it, from fstat(2).
+struct FileFacts {
+    unsigned owner = 0;       // uid
+    unsigned group = 0;       // gid
+    int permissions = 0;      // the permission bits alone: no setuid, setgid or sticky bit
+    unsigned long names = 1;  // its hard links
+};
+bool facts_of(int fd, FileFacts& facts);
+// The permissions a new file gets under the umask.
+int new_file_permissions();
+bool set_permissions(int fd, int mode);
+// fchown(2).
+bool set_owner(int fd, unsigned owner, unsigned group);
+
+// The names of the extended attributes of `fd`'s file; none where its file
+// system keeps none (ENOTSUP), or where the system has no such calls.
+bool attribute_names(int fd, std::vector<std::string>& names);
+bool read_attribute(int fd, const std::string& name, std::string& value);
+bool write_attribute(int fd, const std::string& name, const std::string& value);
+
 // mkostemp(3): `name` ends in XXXXXX, which it fills in.
 int make_unique_file(std::string& name);
-// The permissions of `path`, or those a new file gets under the umask
-// where there is none; -1 where they cannot be told.
-int permissions_for(const char* path);
-bool set_permissions(int fd, int mode);
+// flock(2), exclusive, waiting for it: for a run's own new file, which
+// another holds for a moment at most.
+LockState lock_new_file(int fd);
+// dup(2), closed on exec.
+int duplicate(int fd);
 // close(2), whose failure can be that of a write that came before.
 bool close_written(int fd);
 bool rename_file(const char* from, const char* to);
@@ -52,3 +90,6 @@ bool remove_file(const char* path);
 int open_folder(const char* path);
 // The names in `folder`; nothing where it cannot be read.
 std::vector<std::string> names_in_folder(const char* folder);
+
+// waitpid(2) once, not retried: false with errno, EINTR among them.
+bool wait_for_process(long long id, int& status);

@@ -1,5 +1,13 @@
 // What zelta-list asks of Windows: MultiByteToWideChar and
 // WideCharToMultiByte for the text, MoveFileEx for replacing a list whole.
+//
+// A new file in a list's place keeps the list's attributes (hidden,
+// system, archive, not indexed); its security is what the folder gives a
+// new file (its inherited access list, the learner as its owner), as for
+// any program that saves a file by a new one. ReplaceFile would keep the
+// old file's access list too, but it cannot write its rename through to
+// the disk (REPLACEFILE_WRITE_THROUGH is not supported), so that a power
+// cut could bring back the old list after the change was told done.
 #define _CRT_RAND_S  // rand_s, from the system's own source of randomness
 #define NOMINMAX
 #define WIN32_LEAN_AND_MEAN
@@ -136,25 +144,55 @@ static bool random_name(const char* path, std::string& name)
     return true;
 }
 
+// Windows' own links (reparse points) are not followed: a list there is a
+// file of its own, and a link is no regular file.
+FollowedName follow_links(const char* path)
+{
+    FollowedName followed;
+    followed.file = path;
+    switch (file_kind(path)) {
+    case FileKind::Missing:
+        followed.leads_to = LeadsTo::Missing;
+        break;
+    case FileKind::Regular:
+        followed.leads_to = LeadsTo::Regular;
+        break;
+    case FileKind::Other:
+        followed.leads_to = LeadsTo::NotRegular;
+        break;
+    }
+    return followed;
+}
+
+std::string make_writable_command(const std::string& path)
+{
+    return "attrib -r " + path;
+}
+
 // Windows keeps a list under test itself: the test's share mode lets no
 // other program write it, and a file open without FILE_SHARE_DELETE is
 // not renamed over. A look with the same share mode tells a test (or any
 // program writing the list) from none before anything is written.
-Claim claim_list(const char* path)
+Claim claim_list(const char* path, Change change)
 {
     FileKind kind = file_kind(path);
     if (kind != FileKind::Regular)
         return kind == FileKind::Missing ? Claim::Missing : Claim::Failed;
+    if (::GetFileAttributesA(path) & FILE_ATTRIBUTE_READONLY)
+        return Claim::ReadOnly;
     int fd = -1;
-    if (::_sopen_s(&fd, path, _O_RDONLY | _O_BINARY | _O_NOINHERIT, _SH_DENYWR, 0) == 0) {
-        ::_close(fd);
-        return Claim::Taken;
-    }
-    return errno == EACCES ? Claim::Tested : Claim::Failed;
+    if (::_sopen_s(&fd, path, _O_RDONLY | _O_BINARY | _O_NOINHERIT, _SH_DENYWR, 0) != 0)
+        return errno == EACCES ? Claim::Tested : Claim::Failed;
+    BY_HANDLE_FILE_INFORMATION info;
+    bool known = ::GetFileInformationByHandle(reinterpret_cast<HANDLE>(::_get_osfhandle(fd)), &info);
+    ::_close(fd);
+    if (!known)
+        return Claim::Failed;
+    return change == Change::Replace && info.nNumberOfLinks > 1 ? Claim::HardLinked : Claim::Taken;
 }
 
-// The new files of `path` that a run killed before its rename left.
-static void remove_leftovers(const char* path)
+// Each new file of `path`, by its name: a run's own name and hex digits.
+template <typename Each> static void for_each_new_file(const char* path, Each each)
 {
     std::string pattern = std::string(path) + NEW_FILE_SUFFIX + "*";
     std::string folder(path);
@@ -169,15 +207,41 @@ static void remove_leftovers(const char* path)
         std::string name = found.cFileName;
         if (name.size() == prefix + NEW_FILE_RANDOM &&
             name.find_first_not_of("0123456789abcdef", prefix) == std::string::npos)
-            ::DeleteFileA((folder + name).c_str());
+            each(folder + name);
     } while (::FindNextFileA(search, &found));
     ::FindClose(search);
 }
 
+// The new files of `path` that a run killed before its rename left. A run
+// under way has its own open without FILE_SHARE_DELETE until it closes it
+// to rename it, so it is not removed meanwhile; removed in the moment
+// between, it makes that run's rename fail, which that run tells.
+static void remove_leftovers(const char* path)
+{
+    for_each_new_file(path, [](const std::string& leftover) { ::DeleteFileA(leftover.c_str()); });
+}
+
+std::vector<std::string> leftovers_of(const char* path)
+{
+    std::vector<std::string> found;
+    for_each_new_file(path, [&](const std::string& leftover) {
+        // One that no program has open.
+        int fd = -1;
+        if (::_sopen_s(&fd, leftover.c_str(), _O_RDONLY | _O_BINARY | _O_NOINHERIT, _SH_DENYRW, 0) == 0) {
+            ::_close(fd);
+            found.push_back(leftover);
+        }
+    });
+    return found;
+}
+
+// The attributes that a new file in a list's place keeps.
+constexpr DWORD KEPT_ATTRIBUTES =
+    FILE_ATTRIBUTE_HIDDEN | FILE_ATTRIBUTE_SYSTEM | FILE_ATTRIBUTE_ARCHIVE | FILE_ATTRIBUTE_NOT_CONTENT_INDEXED;
+
 Replaced replace_file(const char* path, std::string_view bytes, bool replace, std::string& error)
 {
-    if (replace)
-        remove_leftovers(path);
+    remove_leftovers(path);
     std::string temp;
     int fd = -1;
     if (random_name(path, temp))
@@ -197,14 +261,22 @@ Replaced replace_file(const char* path, std::string_view bytes, bool replace, st
         step = "cannot write it";
         reason = std::strerror(errno);
     }
+    DWORD old_attributes = replace ? ::GetFileAttributesA(path) : INVALID_FILE_ATTRIBUTES;
+    if (step == nullptr && old_attributes != INVALID_FILE_ATTRIBUTES && (old_attributes & KEPT_ATTRIBUTES) != 0 &&
+        !::SetFileAttributesA(temp.c_str(), old_attributes & KEPT_ATTRIBUTES)) {
+        step = "cannot set its attributes";
+        reason = last_error_text(::GetLastError());
+    }
     DWORD flags = MOVEFILE_WRITE_THROUGH | (replace ? MOVEFILE_REPLACE_EXISTING : 0);
     if (step == nullptr && !::MoveFileExA(temp.c_str(), path, flags)) {
         step = "cannot put it in place";
         reason = last_error_text(::GetLastError());
     }
     if (step != nullptr) {
-        ::DeleteFileA(temp.c_str());
         error = std::string(step) + ": " + reason;
+        if (!::DeleteFileA(temp.c_str()))
+            error += "; its new file, " + temp + ", cannot be removed (" + last_error_text(::GetLastError()) +
+                     "), and the next change of the list removes it";
         return Replaced::Failed;
     }
     return Replaced::Done;

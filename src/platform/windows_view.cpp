@@ -111,8 +111,9 @@ bool start_with_output_pipe(const std::string&, ChildProgram&, std::string& erro
     return false;
 }
 
-int wait_for_program(ChildProgram&)
+int wait_for_program(ChildProgram&, std::string& error)
 {
+    error = "not needed on Windows";
     return -1;
 }
 

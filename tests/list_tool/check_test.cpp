@@ -56,13 +56,13 @@ const Line LINES[] = {
      false},
     {"12,da\x81 te,NO\r\n", "bytes that are not valid code page 932, from 0x81 at byte 6: \"12,da\\x81 te,NO\"\n"},
     {std::string("13,nu\0l,NO\r\n", 12), "a NUL byte: the drill shows its field only up to it\n"},
-    // Shown only as far as the drill reads a line.
+    // Quoted in part: 80 characters, the \xFF one of them.
     {"14,\xFF" + std::string(120, 'y') + ",NO\r\n",
      "a line of 127 bytes, more than the 98 that the drill reads whole\n"
      "@a word of 121 bytes: the drill shows only its first 79\n"
      "@no status: an answer to this word cannot be saved\n"
      "@bytes that are not valid code page 932, from 0xFF at byte 4: \"14,\\xFF" +
-         std::string(94, 'y') + "...\"\n",
+         std::string(76, 'y') + "\" (cut short at 80 characters)\n",
      false},
     {"14,pear,N\rO\r\n", "no status: an answer to this word cannot be saved\n", false},
     {"15,pear,NO\n", "note: lines end in LF alone, not CR LF: the drill reads them and saves answers all the same\n"},

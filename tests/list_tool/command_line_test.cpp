@@ -75,8 +75,9 @@ TEST_F(CommandLine, WhatIsMissingOrWrongIsSaid)
 {
     EXPECT_EQ(tool({"reset"}).errors, "zelta-list: N is missing: a list, 1 to 8, or a range of them, as 1-4\n"
                                       "Run 'zelta-list help reset' for what it takes.\n");
-    EXPECT_EQ(tool({"shuffle", "1", "--seed", "x"}).errors, "zelta-list: --seed takes a whole number, such as 7\n"
-                                                            "Run 'zelta-list help shuffle' for what it takes.\n");
+    EXPECT_EQ(tool({"shuffle", "1", "--seed", "x"}).errors,
+              "zelta-list: --seed: \"x\" is no seed: give a whole number from 0 to 18446744073709551615, such as 7\n"
+              "Run 'zelta-list help shuffle' for what it takes.\n");
 }
 
 // A command that is none, or none at all: the commands, and where to read more.

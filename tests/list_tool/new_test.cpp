@@ -235,14 +235,6 @@ TEST_F(NewList, WhatIsNoRegularFileIsLeftAlone)
     EXPECT_EQ(refused.exit_status, 1);
     EXPECT_EQ(refused.errors, "zelta-list: zelta_list4.txt is not a regular file, and is left as it is\n");
     EXPECT_TRUE(fs::is_directory(file(list_name(4))));
-
-    if (!native_program())
-        return;  // Windows has links of its own kind
-    put("elsewhere.txt", "1,other,OK\r\n");
-    fs::create_symlink("elsewhere.txt", file(list_name(5)));
-    EXPECT_EQ(tool({"new", "5", "--force"}, WORDS).exit_status, 1);
-    EXPECT_TRUE(fs::is_symlink(file(list_name(5))));
-    EXPECT_EQ(get("elsewhere.txt"), "1,other,OK\r\n");
 }
 
 TEST_F(NewList, WordsFromAFileThatCannotBeRead)

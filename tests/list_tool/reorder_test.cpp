@@ -186,7 +186,9 @@ TEST_F(Reorder, WhatTheDrillDoesNotReadStaysAfterTheMovedLines)
             put_list(3, bytes);
             RunResult reordered = tool(command);
             EXPECT_EQ(reordered.exit_status, 0) << reordered.errors;
-            EXPECT_EQ(reordered.errors, "");
+            EXPECT_EQ(reordered.errors, command[0] == "shuffle"
+                                            ? "zelta-list: zelta_list3.txt shuffled with seed " + command[3] + "\n"
+                                            : "");
             EXPECT_TRUE(same_lines_then_the_rest(bytes, list(3)));
         }
     }
@@ -290,7 +292,8 @@ TEST_F(Reorder, AListThatIsNotThere)
     EXPECT_EQ(missing.exit_status, 1);
     EXPECT_EQ(missing.errors, "zelta-list: zelta_list5.txt: no such list\n");
     fs::create_directory(file(list_name(6)));
-    EXPECT_EQ(tool({"shuffle", "6"}).errors, "zelta-list: zelta_list6.txt: not a regular file\n");
+    EXPECT_EQ(tool({"shuffle", "6"}).errors,
+              "zelta-list: zelta_list6.txt is not a regular file, and is left as it is\n");
     EXPECT_EQ(names(), std::vector<std::string>{"zelta_list6.txt"});
 }
 

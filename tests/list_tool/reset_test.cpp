@@ -1,6 +1,7 @@
 // zelta-list reset: every status back to NO, nothing else touched.
 #include <filesystem>
 #include <string>
+#include <unistd.h>
 
 #include <gtest/gtest.h>
 
@@ -59,8 +60,12 @@ TEST_F(ResetList, AListThatCannotBeWritten)
     EXPECT_FALSE(has_list(4));
     if (!native_program())
         return;
+    // Its owner may write it, but not the user who runs reset.
     put_list(5, "1,apple,OK\r\n");
-    fs::permissions(file(list_name(5)), fs::perms::owner_read | fs::perms::group_read | fs::perms::others_read);
+    fs::permissions(file(list_name(5)),
+                    fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read | fs::perms::others_read);
+    if (::geteuid() != 0)
+        GTEST_SKIP() << "needs root, to run reset as another user than the list's owner";
     RunResult refused = tool_unprivileged({"reset", "5"}, dir_.path());
     EXPECT_EQ(refused.exit_status, 1);
     EXPECT_EQ(refused.errors, "zelta-list: zelta_list5.txt: cannot be written\n");

@@ -115,6 +115,8 @@ RunResult run_program(const std::vector<std::string>& command, const fs::path& d
             ::close(0);
         if (setup.close_output)
             ::close(1);
+        if (setup.close_errors)
+            ::close(2);
         if (setup.file_size_limit >= 0) {
             auto bytes = static_cast<rlim_t>(setup.file_size_limit);
             struct rlimit limit = {bytes, bytes};

@@ -49,6 +49,7 @@ struct RunSetup {
     std::string output_path;           // where standard output goes instead of being kept
     bool close_input = false;          // start with standard input closed
     bool close_output = false;         // start with standard output closed
+    bool close_errors = false;         // start with standard error closed
     long long file_size_limit = -1;    // RLIMIT_FSIZE, SIGXFSZ ignored: writes past it fail
     bool ignore_child_signal = false;  // start with SIGCHLD ignored, as a parent may leave it
 };

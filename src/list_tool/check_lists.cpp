@@ -27,9 +27,9 @@ void write_finding(const std::string& path, const Finding& finding)
 std::string left_by_killed_runs(const std::vector<std::string>& left)
 {
     bool one = left.size() == 1;
-    return listed(left) + (one ? " is a new file" : " are new files") + " of it that " + (one ? "a run" : "runs") +
-           " of zelta-list stopped before " + (one ? "its" : "their") +
-           " end left; the next change of the list removes " + (one ? "it" : "them");
+    return listed(left) + (one ? " is a new file that a run" : " are new files that runs") +
+           " of zelta-list left when " + (one ? "it was" : "they were") +
+           " stopped; the next change of the list removes " + (one ? "it" : "them");
 }
 
 // The findings about a list as a whole, then those of its lines; true if

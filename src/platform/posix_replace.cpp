@@ -30,6 +30,9 @@ constexpr int OWNER_WRITE = 0200;
 // would give a file of their own, as the leftovers of it are removed.
 constexpr const char* NEW_FILE_SUFFIX = ".new-by-zelta-list-";
 constexpr std::size_t NEW_FILE_RANDOM = 6;
+// How often a new file is made again when another run's sweep took it
+// first: a sweep takes one only in the moment before it is held.
+constexpr int NEW_FILE_TRIES = 4;
 
 std::string new_file_template(const std::string& path)
 {
@@ -179,6 +182,33 @@ Step prepare_new_file(int fd, int old_fd, std::string_view bytes)
     if (!sync_file(fd))
         return {"cannot flush it to the disk"};
     return {};
+}
+
+// A new file beside `file`, made exclusively under a name drawn at random
+// (mkstemp), and held until its rename through `holder`, a second
+// descriptor that outlives its close: no other run's sweep takes it for a
+// killed run's. A sweep that took it before it was held has removed its
+// name, and another is made. `holder` is -1 where it cannot be held, and
+// the file is then to be removed.
+int make_new_file(const std::string& file, std::string& temp, int& holder)
+{
+    for (int tries = 0;; ++tries) {
+        temp = new_file_template(file);
+        int fd = make_unique_file(temp);
+        if (fd < 0)
+            return fd;
+        if (lock_new_file(fd) == LockState::Failed || (holder = duplicate(fd)) < 0)
+            return fd;
+        errno = 0;
+        if (same_file(fd, temp.c_str()))
+            return fd;
+        bool swept = errno == ENOENT;
+        close_file(holder);
+        holder = -1;
+        if (!swept || tries == NEW_FILE_TRIES)
+            return fd;
+        close_file(fd);
+    }
 }
 
 // Why a list that a change has locked is refused, or Taken.
@@ -344,22 +374,15 @@ Replaced replace_file(const char* path, std::string_view bytes, bool replace, st
             return Replaced::Failed;
         }
     }
-    std::string temp = new_file_template(file);
-    // mkstemp: created exclusively, under a name drawn at random.
-    int fd = make_unique_file(temp);
+    std::string temp;
+    int holder = -1;
+    int fd = make_new_file(file, temp, holder);
     if (fd < 0) {
         error = std::string("cannot make a new file beside it: ") + std::strerror(errno);
         close_file(opened);
         return Replaced::Failed;
     }
-    // Held until the rename, through a second descriptor that outlives the
-    // close: no other run's sweep takes it for a killed run's.
-    int holder = -1;
-    Step step;
-    if (lock_new_file(fd) == LockState::Failed || (holder = duplicate(fd)) < 0)
-        step = {"cannot lock it"};
-    else
-        step = prepare_new_file(fd, old_fd, bytes);
+    Step step = holder < 0 ? Step{"cannot lock it"} : prepare_new_file(fd, old_fd, bytes);
     int saved = errno;
     close_file(opened);
     if (!close_written(fd) && step.failed == nullptr) {

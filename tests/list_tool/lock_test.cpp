@@ -171,4 +171,82 @@ TEST_F(ListLock, ARangeWithAListUnderTestIsNotWrittenAtAll)
     EXPECT_EQ(live.wait(), 0);
 }
 
+// Two changes of one list at once, many times over: the one that loses
+// says that another run is changing the list, never that a test has it,
+// whenever the other lets go of its lock.
+TEST_F(ListLock, TwoChangesAtOnceNeverTakeEachOtherForATest)
+{
+    if (!native_program())
+        GTEST_SKIP() << "Windows tells no change from another: its claim is a look at who writes the list";
+    put_list(1, FOUR);
+    const std::string tool_words = shell_words(list_tool());
+    constexpr int ROUNDS = 200;
+    RunResult raced = shell("i=0; while [ $i -lt " + std::to_string(ROUNDS) + " ]; do i=$((i + 1)); " + tool_words +
+                            " focus 1 2>>said & " + tool_words + " shuffle 1 --seed $i 2>>said & " + tool_words +
+                            " reset 1 2>>said & wait; done");
+    EXPECT_EQ(raced.exit_status, 0) << raced.errors;
+    std::string said = get("said");
+    EXPECT_EQ(said.find("being tested"), std::string::npos) << said.substr(0, 2000);
+    for (std::size_t at = 0, end; at < said.size(); at = end + 1) {
+        end = said.find('\n', at);
+        std::string line = said.substr(at, end - at);
+        bool expected = line.starts_with("zelta-list: zelta_list1.txt shuffled with seed ") ||
+                        line == "zelta-list: zelta_list1.txt is being changed by another run of zelta-list; try "
+                                "again once it has ended";
+        EXPECT_TRUE(expected) << line;
+    }
+    EXPECT_EQ(names(), (std::vector<std::string>{"said", "zelta_list1.txt"}));
+}
+
+// A lock that fails otherwise than for want of locks (EIO here, as NFS
+// may give it): a change refuses and writes nothing; one that finds the
+// file system takes no locks goes on without.
+TEST_F(ListLock, ALockThatFailsRefusesTheChangeAndNoLocksAtAllLetItGoOn)
+{
+    if (!native_program())
+        GTEST_SKIP() << "needs the fault switch of the program as built";
+    put("words", "egg\nfig\n");
+    const std::vector<std::string> commands[] = {
+        {"new", "1", "--force", "words"}, {"focus", "1"}, {"shuffle", "1", "--seed", "1"}, {"reset", "1"}};
+    for (const std::vector<std::string>& command : commands) {
+        SCOPED_TRACE(command[0]);
+        for (const char* failure : {"lock:1", "lock:1:EIO"}) {
+            put_list(1, "1,apple,OK\r\n2,bread,NO\r\n");
+            std::vector<std::string> run = {"env", std::string("ZELTA_FAIL_CALL=") + failure,
+                                            ZELTA_FAULTY_LIST_PROGRAM};
+            run.insert(run.end(), command.begin(), command.end());
+            RunResult refused = with_lf(run_program(run, dir_.path(), ""));
+            EXPECT_EQ(refused.exit_status, 1);
+            EXPECT_EQ(refused.errors, "zelta-list: zelta_list1.txt cannot be locked against a test of zelta, and is "
+                                      "left as it is; try again once no test has it open\n");
+            EXPECT_EQ(list(1), "1,apple,OK\r\n2,bread,NO\r\n");
+            EXPECT_EQ(names(), (std::vector<std::string>{"words", "zelta_list1.txt"}));
+        }
+        put_list(1, "1,apple,OK\r\n2,bread,NO\r\n");
+        std::vector<std::string> run = {"env", "ZELTA_FAIL_CALL=lock:1:ENOLCK", ZELTA_FAULTY_LIST_PROGRAM};
+        run.insert(run.end(), command.begin(), command.end());
+        RunResult unlocked = with_lf(run_program(run, dir_.path(), ""));
+        EXPECT_EQ(unlocked.exit_status, 0) << unlocked.errors;
+        EXPECT_NE(list(1), "1,apple,OK\r\n2,bread,NO\r\n");
+    }
+}
+
+// The drill's test, its lock failing so or for want of locks: it tests the
+// list all the same, as it did before there were locks, and the answers
+// reach the list.
+TEST_F(ListLock, ATestWhoseLockFailsGoesOnAndSavesItsAnswers)
+{
+    if (!native_program())
+        GTEST_SKIP() << "needs the fault switch of the program as built";
+    for (const char* failure : {"lock:1:EIO", "lock:1:ENOLCK"}) {
+        SCOPED_TRACE(failure);
+        put_list(1, FOUR);
+        RunResult tested = with_lf(run_program({"env", std::string("ZELTA_FAIL_CALL=") + failure, ZELTA_FAULTY_PROGRAM},
+                                               dir_.path(), "T 1 y n y y e x"));
+        EXPECT_EQ(tested.exit_status, 0) << tested.errors;
+        EXPECT_EQ(tested.output.find(TEST_NOT_OPENED), std::string::npos);
+        EXPECT_EQ(list(1), "1,apple,OK\r\n2,bread,NO\r\n3,cake,OK\r\n4,dog,OK\r\n");
+    }
+}
+
 }  // namespace

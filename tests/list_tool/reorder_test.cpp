@@ -2,6 +2,7 @@
 // order, or the list left as it is.
 #include <algorithm>
 #include <cmath>
+#include <cstdlib>
 #include <filesystem>
 #include <map>
 #include <random>
@@ -397,6 +398,83 @@ TEST_F(Leftovers, TheNextReplacementOfAListRemovesItsNewFilesLeftBehind)
         for (const std::string& name : kept)
             EXPECT_EQ(get(name), "mine");
     }
+}
+
+// A run that makes a list that is not there yet sweeps too, and check
+// names what it would sweep.
+TEST_F(Leftovers, NewOverAMissingListRemovesThemAndCheckNamesThem)
+{
+    const std::string random = native_program() ? "Ab3xYz" : "0123456789abcdef0123456789abcdef";
+    const std::string other = native_program() ? "Qq9Zz0" : "fedcba9876543210fedcba9876543210";
+    const std::string left = "zelta_list1.txt.new-by-zelta-list-" + random;
+    const std::string also_left = "zelta_list1.txt.new-by-zelta-list-" + other;
+    put(left, "1,apple,OK\r\n");
+    put(also_left, "1,app");
+    put("words", "egg\n");
+    RunResult checked = tool({"check", "1"});
+    EXPECT_EQ(checked.exit_status, 1);
+    EXPECT_EQ(checked.output, "zelta_list1.txt: no such list: the drill cannot open it\n"
+                              "zelta_list1.txt: note: " +
+                                  sorted({left, also_left})[0] + " and " + sorted({left, also_left})[1] +
+                                  " are new files that runs of zelta-list left when they were stopped; the next "
+                                  "change of the list removes them\n");
+    RunResult made = tool({"new", "1", "words"});
+    EXPECT_EQ(made.exit_status, 0) << made.errors;
+    EXPECT_EQ(names(), (std::vector<std::string>{"words", "zelta_list1.txt"}));
+    EXPECT_EQ(list(1), "1,egg,NO\r\n");
+    EXPECT_EQ(tool({"check", "1"}).output, "");
+}
+
+// The new file of a run still under way, which it holds until its rename,
+// is never taken for a killed run's: neither removed nor named.
+TEST_F(Leftovers, TheNewFileOfARunUnderWayIsLeftAlone)
+{
+    if (!native_program() || std::system("command -v flock >/dev/null 2>&1") != 0)
+        GTEST_SKIP() << "needs flock(1) and the program as built";
+    const std::string under_way = "zelta_list1.txt.new-by-zelta-list-Ab3xYz";
+    put(under_way, "1,half");
+    put("words", "egg\tOK\nfig\n");  // which focus changes
+    LiveProgram holder({"sh", "-c", "exec 9<" + under_way + " && flock -x 9 && echo held && cat"}, dir_.path());
+    ASSERT_TRUE(holder.wait_for("held\n"));
+    EXPECT_EQ(tool({"check", "1"}).output, "zelta_list1.txt: no such list: the drill cannot open it\n");
+    for (const std::vector<std::string>& command :
+         {std::vector<std::string>{"new", "1", "words"}, {"focus", "1"}, {"new", "1", "--force", "words"}}) {
+        SCOPED_TRACE(command[0]);
+        RunResult made = tool(command);
+        EXPECT_EQ(made.exit_status, 0) << made.errors;
+        EXPECT_EQ(names(), (std::vector<std::string>{"words", "zelta_list1.txt", under_way}));
+        EXPECT_EQ(get(under_way), "1,half");
+    }
+    holder.close_input();
+    EXPECT_EQ(holder.wait(), 0);
+    EXPECT_EQ(tool({"new", "1", "--force", "words"}).exit_status, 0);
+    EXPECT_EQ(names(), (std::vector<std::string>{"words", "zelta_list1.txt"}));
+}
+
+// Runs that make one missing list at once, each sweeping beside it: one
+// makes it, the others find it there, and none loses its new file to
+// another's sweep.
+TEST_F(Leftovers, RunsThatMakeAListAtOnceSweepNoneOfEachOthersFiles)
+{
+    if (!native_program())
+        GTEST_SKIP() << "the program as built, three at once";
+    put("words", "egg\n");
+    const std::string tool_words = shell_words(list_tool());
+    constexpr int ROUNDS = 100;
+    RunResult raced = shell("i=0; while [ $i -lt " + std::to_string(ROUNDS) + " ]; do i=$((i + 1)); rm -f " +
+                            "zelta_list2.txt; " + tool_words + " new 2 words 2>>said & " + tool_words +
+                            " new 2 words 2>>said & " + tool_words + " new 2 words 2>>said & wait; done");
+    EXPECT_EQ(raced.exit_status, 0) << raced.errors;
+    std::string said = get("said");
+    for (std::size_t at = 0, end; at < said.size(); at = end + 1) {
+        end = said.find('\n', at);
+        std::string line = said.substr(at, end - at);
+        bool expected = line == "zelta-list: zelta_list2.txt holds 1 word; P counts its share out of 60 all the same" ||
+                        line == "zelta-list: zelta_list2.txt already exists; --force replaces it" ||
+                        line == "zelta-list: zelta_list2.txt not written: cannot put it in place: File exists";
+        EXPECT_TRUE(expected) << line;
+    }
+    EXPECT_EQ(names(), (std::vector<std::string>{"said", "words", "zelta_list2.txt"}));
 }
 
 }  // namespace

@@ -106,6 +106,24 @@ TEST_F(CheckLists, EveryKindOfFindingAtItsLine)
     EXPECT_EQ(list(1), bytes);
 }
 
+// A line of a megabyte: each finding quotes a piece of it at most.
+TEST_F(CheckLists, AHugeLineIsQuotedInPart)
+{
+    put_list(1, "1,w," + std::string(1000000, 'x') + "\x81\r\n");
+    RunResult checked = tool({"check", "1"});
+    EXPECT_EQ(checked.exit_status, 1);
+    const std::string piece = "\"" + std::string(80, 'x') + "\" (cut short at 80 characters)";
+    EXPECT_EQ(checked.output,
+              "zelta_list1.txt:1: a line of 1000005 bytes, more than the 98 that the drill reads whole\n"
+              "zelta_list1.txt:1: no status: an answer to this word cannot be saved\n"
+              "zelta_list1.txt:1: the status " +
+                  piece +
+                  " is neither OK nor NO: P counts it as not remembered, and U does not show it\n"
+                  "zelta_list1.txt:1: bytes that are not valid code page 932, from 0x81 at byte "
+                  "1000005: \"1,w," +
+                  std::string(76, 'x') + "\" (cut short at 80 characters)\n");
+}
+
 TEST_F(CheckLists, WhatTheDrillDoesNotReadIsNamed)
 {
     struct Case {

@@ -3,12 +3,18 @@
 // list it changes holds its old bytes or its new ones, whole, nothing is
 // left beside it, and a failure is told and ends with status 1; a command
 // that reports on a list says when it could not read it.
+#include <algorithm>
 #include <cstdio>
 #include <filesystem>
+#include <functional>
 #include <map>
 #include <sstream>
 #include <string>
 #include <vector>
+
+#include <sys/stat.h>
+#include <sys/xattr.h>
+#include <unistd.h>
 
 #include <gtest/gtest.h>
 
@@ -52,11 +58,21 @@ const std::map<std::string, std::string> TOLD = {
     {"rename", "cannot put it in place"},
     {"open_folder", "its folder cannot be flushed"},
     {"write_at", "cannot be written"},
+    {"lock", "cannot be locked against a test"},
+    {"fstat", "zelta_list1.txt"},
+    {"chown", "cannot give it the list's owner and group"},
+    {"listxattr", "cannot copy its extended attributes"},
+    {"getxattr", "cannot copy its extended attributes"},
+    {"setxattr", "cannot copy its extended attributes"},
+    {"lock_new", "cannot lock it"},
+    {"dup", "cannot lock it"},
+    {"readlink", "cannot tell what it is"},
 };
 
 // The calls after whose failure a command must never end with status 0.
-// A read may fail once all is read, and a lock that fails is a file
-// system without locks, which a command goes on without.
+// A read may fail once all is read; a look at what a name is, once more
+// when it is known already; and the claim opens a list again when a look
+// at it fails.
 bool must_fail(const std::string& call)
 {
     return call != "read_at" && TOLD.count(call) != 0;
@@ -74,14 +90,17 @@ class EveryToolCall : public ToolSession {
     // Each run starts from list 1 as `old_list_`, and no list 2.
     Run run_failing(const std::vector<std::string>& arguments, long long n, std::string_view input)
     {
-        put_list(1, old_list_);
+        if (put_behind_link_)
+            put_behind_link_();
+        else
+            put_list(1, old_list_);
         fs::remove(file("zelta_list2.txt"));
         fs::path log = log_dir_.path() / "calls.log";
         fs::remove(log);
         std::vector<std::string> command = {"env", "ZELTA_FAIL_CALL=" + std::to_string(n),
                                             "ZELTA_FAULT_LOG=" + log.string(), ZELTA_FAULTY_LIST_PROGRAM};
         command.insert(command.end(), arguments.begin(), arguments.end());
-        Run run{with_lf(run_program(command, dir_.path(), input)), read_log(log)};
+        Run run{with_lf(run_program(command, dir_.path(), input, setup_)), read_log(log)};
         EXPECT_FALSE(run.result.timed_out);
         EXPECT_EQ(run.result.signal, 0);
         return run;
@@ -102,14 +121,17 @@ class EveryToolCall : public ToolSession {
             const std::string& name = clean.calls[static_cast<std::size_t>(n - 1)].name;
             SCOPED_TRACE("call " + std::to_string(n) + ": " + name + "; " + run.result.errors);
             std::vector<std::string> now = names();
-            EXPECT_TRUE(now == std::vector<std::string>{"zelta_list1.txt"} ||
-                        now == (std::vector<std::string>{"zelta_list1.txt", "zelta_list2.txt"}))
-                << "a file left beside the lists";
+            EXPECT_TRUE(now == beside_ || now == with_list_2()) << "a file left beside the lists";
             EXPECT_TRUE(run.result.exit_status == 0 || run.result.exit_status == 1);
             auto told = TOLD.find(name);
             // check tells its findings on standard output, the others on standard error.
             std::string said = run.result.errors + run.result.output;
-            if (run.result.exit_status == 1) {
+            if (setup_.close_errors) {
+                EXPECT_EQ(run.result.errors, "");
+                if (run.result.exit_status == 0) {
+                    EXPECT_FALSE(must_fail(name)) << "status 0 after a failed " << name;
+                }
+            } else if (run.result.exit_status == 1) {
                 if (told != TOLD.end()) {
                     EXPECT_NE(said.find(told->second), std::string::npos);
                 } else {
@@ -127,8 +149,18 @@ class EveryToolCall : public ToolSession {
         return after;
     }
 
+    std::vector<std::string> with_list_2() const
+    {
+        std::vector<std::string> names = beside_;
+        names.insert(std::find(names.begin(), names.end(), "zelta_list1.txt") + 1, "zelta_list2.txt");
+        return names;
+    }
+
     TempDir log_dir_;
     std::string old_list_ = OLD_LIST;
+    RunSetup setup_;
+    std::function<void()> put_behind_link_;                  // puts list 1 in place, where it is no plain file
+    std::vector<std::string> beside_ = {"zelta_list1.txt"};  // what the folder holds, but list 2
 };
 
 TEST_F(EveryToolCall, AChangedListIsOldOrNewWhole)
@@ -155,6 +187,83 @@ TEST_F(EveryToolCall, AChangedListIsOldOrNewWhole)
                 }
             });
         EXPECT_NE(changed, OLD_LIST);
+    }
+}
+
+// The same with standard error closed: whatever call fails, nothing a run
+// would say reaches a list.
+TEST_F(EveryToolCall, AChangedListIsOldOrNewWholeWithStandardErrorClosed)
+{
+    if (!native_program())
+        GTEST_SKIP() << "needs the fault switch of the program as built";
+    setup_.close_errors = true;
+    const std::vector<std::string> commands[] = {
+        {"new", "1", "--force", "words"}, {"focus", "1"}, {"shuffle", "1", "--seed", "5"}, {"reset", "1"}};
+    put("words", "egg\nfig\tOK\n");
+    beside_ = {"words", "zelta_list1.txt"};
+    for (const std::vector<std::string>& command : commands) {
+        SCOPED_TRACE(command[0]);
+        std::string changed = each_call_failing(command, "", [&](const Run&, const std::string& after) {
+            std::string now = list(1);
+            EXPECT_TRUE(now == OLD_LIST || now == after) << now;
+        });
+        EXPECT_NE(changed, OLD_LIST);
+    }
+    beside_ = {"words", "zelta_list1.txt"};
+    each_call_failing({"new", "2", "words"}, "", [&](const Run&, const std::string&) {
+        EXPECT_TRUE(same_bytes(OLD_LIST, list(1)));
+        if (has_list(2)) {
+            EXPECT_EQ(list(2), "1,egg,NO\r\n2,fig,OK\r\n");
+        }
+    });
+}
+
+// A list behind a symbolic link, in a folder of its own, with attributes
+// of its own (and, for root, another owner): whatever call fails, the file
+// at the end of the link holds its old bytes or its new ones, whole, the
+// link stays, and nothing is left in either folder.
+TEST_F(EveryToolCall, AListBehindALinkIsOldOrNewWholeAndKeepsWhatItWas)
+{
+    if (!native_program())
+        GTEST_SKIP() << "needs the fault switch of the program as built";
+    fs::create_directory(file("sync"));
+    fs::path kept = file("sync/e.txt");
+    const std::vector<std::string> commands[] = {{"new", "1", "--force"}, {"focus", "1"}, {"reset", "1"}};
+    for (const std::vector<std::string>& command : commands) {
+        SCOPED_TRACE(command[0]);
+        beside_ = {"sync", "zelta_list1.txt"};
+        old_list_ = OLD_LIST;
+        // Each run starts over: the list, its attribute and its owner.
+        put_behind_link_ = [&] {
+            fs::remove(file("zelta_list1.txt"));
+            write_file(kept, OLD_LIST);
+            fs::create_symlink("sync/e.txt", file("zelta_list1.txt"));
+            ::setxattr(kept.c_str(), "user.zelta.note", "mine", 4, 0);
+            if (::geteuid() == 0) {
+                ::chown(kept.c_str(), 65534, 65534);
+                ::lchown(file("zelta_list1.txt").c_str(), 65534, 65534);
+            }
+        };
+        std::string changed =
+            each_call_failing(command, "egg\nfig\tOK\n", [&](const Run& run, const std::string& after) {
+                EXPECT_TRUE(fs::is_symlink(file("zelta_list1.txt")));
+                std::string now = read_file(kept);
+                EXPECT_TRUE(now == OLD_LIST || now == after) << now;
+                std::vector<std::string> synced;
+                for (const fs::directory_entry& entry : fs::directory_iterator(file("sync")))
+                    synced.push_back(entry.path().filename().string());
+                EXPECT_EQ(synced, std::vector<std::string>{"e.txt"});
+                char value[16];
+                ssize_t size = ::getxattr(kept.c_str(), "user.zelta.note", value, sizeof value);
+                if (run.result.exit_status == 0 && size >= 0) {
+                    EXPECT_EQ(std::string(value, static_cast<std::size_t>(size)), "mine");
+                }
+                struct stat info = {};
+                ::stat(kept.c_str(), &info);
+                EXPECT_EQ(info.st_uid, ::geteuid() == 0 ? 65534u : ::geteuid());
+            });
+        EXPECT_NE(changed, OLD_LIST);
+        put_behind_link_ = nullptr;
     }
 }
 
@@ -258,6 +367,142 @@ TEST_F(EveryToolCall, AFailureAfterTheRenameSaysTheListIsWritten)
               std::string::npos)
         << made.errors;
     EXPECT_EQ(list(2), "1,w61,NO\r\n");
+}
+
+// zelta_list_faulty with `failures` (ZELTA_FAIL_CALL) and `arguments`,
+// its calls logged to `log` where one is given.
+RunResult run_faulty(const fs::path& dir, const std::string& failures, const std::vector<std::string>& arguments,
+                     std::string_view input = "", const fs::path& log = {})
+{
+    std::vector<std::string> command = {"env", "ZELTA_FAIL_CALL=" + failures};
+    if (!log.empty())
+        command.push_back("ZELTA_FAULT_LOG=" + log.string());
+    command.push_back(ZELTA_FAULTY_LIST_PROGRAM);
+    command.insert(command.end(), arguments.begin(), arguments.end());
+    return with_lf(run_program(command, dir, input));
+}
+
+// A new file that cannot be removed after a failure is named, and the
+// next change of the list removes it, as its run has ended.
+TEST_F(EveryToolCall, ANewFileThatCannotBeRemovedIsNamedAndTheNextChangeRemovesIt)
+{
+    if (!native_program())
+        GTEST_SKIP() << "needs the fault switch of the program as built";
+    for (const std::vector<std::string>& command :
+         {std::vector<std::string>{"focus", "1"}, {"new", "1", "--force"}, {"new", "2"}}) {
+        SCOPED_TRACE(command[0] + " " + command[1]);
+        put_list(1, OLD_LIST);
+        fs::remove(file("zelta_list2.txt"));
+        RunResult failed = run_faulty(dir_.path(), "write:1,unlink:1", command, "egg\n");
+        EXPECT_EQ(failed.exit_status, 1);
+        std::string named = "zelta_list" + command[1] + ".txt";
+        std::string start = "zelta-list: " + named + " not written: cannot write it: Input/output error; its new file, ";
+        ASSERT_EQ(failed.errors.rfind(start, 0), 0u) << failed.errors;
+        std::string left = failed.errors.substr(start.size(), failed.errors.find(',', start.size()) - start.size());
+        EXPECT_EQ(failed.errors.substr(0, failed.errors.find('\n') + 1),
+                  start + left +
+                      ", cannot be removed (Input/output error), and the next change of the list removes it\n");
+        EXPECT_TRUE(fs::exists(file(left))) << left;
+        EXPECT_EQ(list(1), OLD_LIST);
+        RunResult next = tool({"new", command[1], "--force"}, "egg\n");
+        EXPECT_EQ(next.exit_status, 0) << next.errors;
+        EXPECT_FALSE(fs::exists(file(left)));
+    }
+}
+
+// new without --force puts its list in place by link(2), which fails where
+// a file got there meanwhile; only the errors that mean that the file
+// system has no links fall back to a rename after a look.
+TEST_F(EveryToolCall, NewWithoutForceLinksItsListInPlace)
+{
+    if (!native_program())
+        GTEST_SKIP() << "needs the fault switch of the program as built";
+    fs::path log = log_dir_.path() / "calls.log";
+    RunResult made = run_faulty(dir_.path(), "", {"new", "2"}, "egg\n", log);
+    EXPECT_EQ(made.exit_status, 0) << made.errors;
+    std::vector<Call> calls = read_log(log);
+    auto called = [&](const char* name) {
+        return std::any_of(calls.begin(), calls.end(), [&](const Call& call) { return call.name == name; });
+    };
+    EXPECT_TRUE(called("link"));
+    EXPECT_FALSE(called("rename"));
+    EXPECT_EQ(names(), (std::vector<std::string>{"zelta_list2.txt"}));
+
+    struct Case {
+        const char* error;
+        std::string said;  // empty: made, by a rename
+    } cases[] = {
+        {"EIO", "cannot put it in place: Input/output error"},
+        {"ENOSPC", "cannot put it in place: No space left on device"},
+        {"EEXIST", "cannot put it in place: File exists"},
+        {"EACCES", "cannot put it in place: Permission denied"},
+        {"EPERM", ""},
+        {"EOPNOTSUPP", ""},
+        {"ENOSYS", ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.error);
+        fs::remove(file("zelta_list2.txt"));
+        RunResult run = run_faulty(dir_.path(), std::string("link:1:") + c.error, {"new", "2"}, "egg\n");
+        if (c.said.empty()) {
+            EXPECT_EQ(run.exit_status, 0) << run.errors;
+            EXPECT_EQ(list(2), "1,egg,NO\r\n");
+            EXPECT_EQ(names(), (std::vector<std::string>{"zelta_list2.txt"}));
+        } else {
+            EXPECT_EQ(run.exit_status, 1);
+            EXPECT_EQ(run.errors.substr(0, run.errors.find('\n')),
+                      "zelta-list: zelta_list2.txt not written: " + c.said);
+            EXPECT_EQ(names(), std::vector<std::string>{});
+        }
+    }
+    // A file system without links: a rename, but not over a list that is there.
+    put_list(2, OLD_LIST);
+    RunResult kept = run_faulty(dir_.path(), "link:1:EPERM", {"new", "2", "--force"}, "egg\n");
+    EXPECT_EQ(kept.exit_status, 0);
+}
+
+// A read that fails inside the last line of a list longer than one read:
+// the reader's line is shorter than the bytes' own, and nothing is made of
+// the list, though every other line was read whole.
+TEST_F(EveryToolCall, AReadThatFailsInTheLastLineOfALongListIsTold)
+{
+    if (!native_program())
+        GTEST_SKIP() << "needs the fault switch of the program as built";
+    // The last line begins before 64 KiB, a read, and ends after it.
+    std::string bytes;
+    for (int i = 1; bytes.size() < 65536 - 20; ++i)
+        bytes += std::to_string(i % 60 + 1) + ",word" + std::to_string(i) + ",NO\r\n";
+    const std::size_t last_line = bytes.size();
+    bytes += "9,the-last-word-of-all,OK\r\n";
+    ASSERT_GT(bytes.size(), 65536u);
+    put_list(1, bytes);
+    fs::path log = log_dir_.path() / "calls.log";
+    ASSERT_EQ(run_faulty(dir_.path(), "", {"reset", "1"}, "", log).exit_status, 0);
+    put_list(1, bytes);
+    // The last read that gives bytes, which the reader makes for the rest of that line.
+    long long reads = 0, last_read = 0;
+    std::istringstream lines(read_file(log));
+    for (std::string line; std::getline(lines, line);) {
+        if (line.find(" read_at ") == std::string::npos)
+            continue;
+        ++reads;
+        std::size_t offset = std::stoul(line.substr(line.find("offset=") + 7));
+        if (line.find("size=0 ") == std::string::npos && offset > last_line - 200 && offset < bytes.size())
+            last_read = reads;
+    }
+    ASSERT_GT(last_read, 0);
+    const std::string failure = "read_at:" + std::to_string(last_read);
+    for (const std::vector<std::string>& command :
+         {std::vector<std::string>{"reset", "1"}, {"focus", "1"}, {"shuffle", "1", "--seed", "3"}}) {
+        SCOPED_TRACE(command[0]);
+        RunResult refused = run_faulty(dir_.path(), failure, command);
+        EXPECT_EQ(refused.exit_status, 1);
+        EXPECT_EQ(refused.errors, "zelta-list: zelta_list1.txt: cannot be read to its end, and is left as it is\n");
+        EXPECT_TRUE(same_bytes(bytes, list(1)));
+    }
+    RunResult exported = run_faulty(dir_.path(), failure, {"export", "1"});
+    EXPECT_EQ(exported.exit_status, 1);
+    EXPECT_EQ(exported.output, "");
 }
 
 // A list longer than one read, each of its reads failing in turn: export

@@ -237,6 +237,48 @@ TEST_F(NewList, WhatIsNoRegularFileIsLeftAlone)
     EXPECT_TRUE(fs::is_directory(file(list_name(4))));
 }
 
+// A text of words is read up to 1 MiB, and one longer is refused whole.
+TEST_F(NewList, ATextOfOneMebibyteIsReadAndOneByteMoreIsNot)
+{
+    constexpr std::size_t MEBIBYTE = 1 << 20;
+    const std::string word = "apple\n";
+    std::string text = word + std::string(MEBIBYTE - word.size(), '\n');
+    RunResult made = tool({"new", "1"}, text);
+    EXPECT_EQ(made.exit_status, 0) << made.errors.substr(0, 200);
+    EXPECT_EQ(list(1), "1,apple,NO\r\n");
+
+    RunResult refused = tool({"new", "2"}, text + "\n");
+    EXPECT_EQ(refused.exit_status, 1);
+    EXPECT_EQ(refused.errors, "zelta-list: <stdin> goes on past 1 MiB, far more than lists of words\n"
+                              "zelta-list: nothing written to zelta_list2.txt\n");
+    EXPECT_FALSE(has_list(2));
+}
+
+// A line of a megabyte is quoted in part: a message stays a line long.
+TEST_F(NewList, AHugeLineIsQuotedInPart)
+{
+    const std::string cut = " (cut short at 80 characters)";
+    struct Case {
+        std::string line;
+        std::string refusal;
+    } cases[] = {
+        {std::string(1000000, '\0'),
+         "<stdin>:1: the word \"" + repeated("\\x00", 80) + "\"" + cut + " holds a control character, U+0000\n"},
+        {"apple\t" + std::string(1000000, 'x'),
+         "<stdin>:1: the status \"" + std::string(80, 'x') + "\"" + cut +
+             " is neither OK nor NO: after the tab write OK for a word remembered or NO for one not yet, or leave "
+             "out the tab\n"},
+        {repeated("表", 100), "<stdin>:1: the word \"" + repeated("表", 80) + "\"" + cut +
+                                  " is 200 bytes in code page 932, and the drill holds at most 79\n"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.refusal.substr(0, 40));
+        RunResult refused = tool({"new", "1"}, c.line + "\n");
+        EXPECT_EQ(refused.exit_status, 1);
+        EXPECT_EQ(refused.errors, c.refusal + "zelta-list: nothing written to zelta_list1.txt\n");
+    }
+}
+
 TEST_F(NewList, WordsFromAFileThatCannotBeRead)
 {
     RunResult missing = tool({"new", "1", "nowhere.txt"});

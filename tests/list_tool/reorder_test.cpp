@@ -100,6 +100,88 @@ TEST_F(Reorder, ShuffleGivesAPermutationTheSameForTheSameSeed)
     EXPECT_EQ(names(), std::vector<std::string>{"zelta_list2.txt"});
 }
 
+TEST_F(Reorder, ASeedIsADecimalNumberThatFitsIn64BitsAndNothingElse)
+{
+    std::string words;
+    for (int i = 1; i <= 12; ++i)
+        words += "word" + std::to_string(i) + "\n";
+    ASSERT_EQ(tool({"new", "2"}, words).exit_status, 0);
+    const std::string made = list(2);
+    struct Wrong {
+        std::string given;
+        std::string shown;  // as the message quotes it
+    } wrongs[] = {
+        {"", ""},
+        {"-1", "-1"},
+        {"-2", "-2"},
+        {"+1", "+1"},
+        {" 7", " 7"},
+        {"7 ", "7 "},
+        {"0x10", "0x10"},
+        {"1e3", "1e3"},
+        {"7a", "7a"},
+        {"18446744073709551616", "18446744073709551616"},
+        {"99999999999999999999999", "99999999999999999999999"},
+        {"\xD9\xA1", "\xD9\xA1"},  // an Arabic-Indic one, a digit of another script
+        {"7\x1b[2J", "7\\x1B[2J"},
+    };
+    for (const Wrong& wrong : wrongs) {
+        SCOPED_TRACE(wrong.shown);
+        for (const std::vector<std::string>& arguments :
+             {std::vector<std::string>{"shuffle", "2", "--seed", wrong.given},
+              {"shuffle", "2", "--seed=" + wrong.given}}) {
+            RunResult refused = tool(arguments);
+            EXPECT_EQ(refused.exit_status, 2);
+            EXPECT_EQ(list(2), made);
+            // "--seed=" alone CLI11 takes for an option without its value.
+            if (arguments.size() == 3 && wrong.given.empty())
+                continue;
+            EXPECT_EQ(refused.errors, "zelta-list: --seed: \"" + wrong.shown +
+                                          "\" is no seed: give a whole number from 0 to 18446744073709551615, such as "
+                                          "7\nRun 'zelta-list help shuffle' for what it takes.\n");
+        }
+    }
+    for (const char* seed : {"0", "1", "18446744073709551614", "18446744073709551615"}) {
+        SCOPED_TRACE(seed);
+        RunResult shuffled = tool({"shuffle", "2", "--seed", seed});
+        EXPECT_EQ(shuffled.exit_status, 0);
+        EXPECT_EQ(shuffled.errors, std::string("zelta-list: zelta_list2.txt shuffled with seed ") + seed + "\n");
+    }
+    // Written with zeros before it, the same number.
+    ASSERT_EQ(tool({"shuffle", "2", "--seed", "7"}).exit_status, 0);
+    const std::string seven = list(2);
+    RunResult padded = tool({"shuffle", "2", "--seed", "007"});
+    EXPECT_EQ(padded.errors, "zelta-list: zelta_list2.txt shuffled with seed 7\n");
+    EXPECT_EQ(list(2), seven);
+}
+
+TEST_F(Reorder, AShuffleWithoutASeedSaysTheSeedThatGivesItsOrderAgain)
+{
+    std::string words;
+    for (int i = 1; i <= 20; ++i)
+        words += "word" + std::to_string(i) + "\n";
+    ASSERT_EQ(tool({"new", "2"}, words).exit_status, 0);
+    ASSERT_EQ(tool({"new", "3"}, words).exit_status, 0);
+    const std::string made = list(2);
+    RunResult shuffled = tool({"shuffle", "2-3"});
+    EXPECT_EQ(shuffled.exit_status, 0);
+    // One line a list, each with its own seed.
+    std::vector<std::string> lines = lines_of(shuffled.errors);
+    ASSERT_EQ(lines.size(), 2u) << shuffled.errors;
+    for (int list_number : {2, 3}) {
+        const std::string& line = lines[static_cast<std::size_t>(list_number - 2)];
+        std::string start = "zelta-list: zelta_list" + std::to_string(list_number) + ".txt shuffled with seed ";
+        ASSERT_EQ(line.rfind(start, 0), 0u) << line;
+        std::string seed = line.substr(start.size(), line.find(';') - start.size());
+        EXPECT_EQ(line, start + seed + "; 'zelta-list shuffle " + std::to_string(list_number) + " --seed " + seed +
+                            "' gives this order again\n");
+        const std::string order = list(list_number);
+        put_list(list_number, made);
+        ASSERT_EQ(tool({"shuffle", std::to_string(list_number), "--seed", seed}).exit_status, 0);
+        EXPECT_EQ(list(list_number), order);
+    }
+}
+
 TEST_F(Reorder, ALineThatCannotBeMovedLeavesTheListAsItIs)
 {
     struct Case {

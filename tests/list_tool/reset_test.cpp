@@ -23,6 +23,16 @@ TEST_F(ResetList, OnlyTheStatusLettersChange)
     EXPECT_EQ(names(), std::vector<std::string>{"zelta_list2.txt"});
 }
 
+// Any two letters are a status that reset sets, whatever their first one.
+TEST_F(ResetList, AStatusOfTwoOtherLettersIsSetToo)
+{
+    put_list(2, "1,apple,NG\r\n2,pear,OK\r\n3,fig,NO\r\n4,kiwi,ON\r\n5,lime,no\r\n");
+    RunResult reset = tool({"reset", "2"});
+    EXPECT_EQ(reset.exit_status, 0);
+    EXPECT_EQ(reset.errors, "");
+    EXPECT_TRUE(same_bytes("1,apple,NO\r\n2,pear,NO\r\n3,fig,NO\r\n4,kiwi,NO\r\n5,lime,NO\r\n", list(2)));
+}
+
 TEST_F(ResetList, LinesWithoutATwoLetterStatusAreLeftAndReported)
 {
     const std::string before = "1,apple\r\n2,pear,OK\r\n3,,OK\r\n4,plum,OKAY\r\n\r\n6,fig,OK\r\n";

@@ -2,6 +2,7 @@
 // a learner starts it, or with a stand-in drill that writes as the test
 // needs. What the view shows is held to the drill's own output for the
 // same keys, converted apart by iconv(1).
+#include <algorithm>
 #include <chrono>
 #include <csignal>
 #include <cstdlib>
@@ -307,8 +308,25 @@ TEST_F(DrillView, AListByteThatIsNoCharacterShowsAsAReplacementAndTheDrillGoesOn
     EXPECT_TRUE(view.output().ends_with(EXIT_PROMPT));
 }
 
+// The program `name` as the tests' own PATH finds it, for a folder of
+// tools that a stand-in needs: no program of the project is ever among them.
+fs::path system_program(const std::string& name)
+{
+    std::string folders = std::getenv("PATH") != nullptr ? std::getenv("PATH") : "/usr/bin:/bin";
+    for (std::size_t start = 0; start <= folders.size();) {
+        std::size_t colon = std::min(folders.find(':', start), folders.size());
+        fs::path candidate = fs::path(folders.substr(start, colon - start)) / name;
+        if (::access(candidate.c_str(), X_OK) == 0)
+            return candidate;
+        start = colon + 1;
+    }
+    return "/bin/" + name;
+}
+
 // A stand-in drill, a shell script named as the drill, in a folder beside
-// a copy of zelta-list: found the way the real one is.
+// a copy of zelta-list: found the way the real one is. PATH is a folder of
+// the test's own, with the tools the scripts call and nothing else, so
+// that no drill installed on the machine is found.
 class StandInDrill : public ToolSession {
   protected:
     void SetUp() override
@@ -317,16 +335,21 @@ class StandInDrill : public ToolSession {
             GTEST_SKIP() << "stand-ins for a native program";
         fs::create_directory(file("bin"));
         fs::copy_file(ZELTA_LIST_PROGRAM, file("bin/zelta-list"));
+        fs::copy_file(ZELTA_FAULTY_LIST_PROGRAM, file("bin/zelta-list-faulty"));
+        fs::create_directory(file("tools"));
+        fs::create_symlink(system_program("sleep"), file("tools/sleep"));
     }
     void put_program(const std::string& path, const std::string& script)
     {
         put(path, "#!/bin/sh\n" + script);
         fs::permissions(file(path), fs::perms::owner_all);
     }
-    RunResult view(const std::string& path_variable, const RunSetup& setup = {})
+    std::string tools() const { return file("tools").string(); }
+    RunResult view(const std::string& path_variable, const RunSetup& setup = {},
+                   const std::string& program = "bin/zelta-list")
     {
-        return run_program({"env", UTF8_LOCALE, "PATH=" + path_variable, file("bin/zelta-list").string(), "drill"},
-                           dir_.path(), "", setup);
+        return run_program({"env", UTF8_LOCALE, "PATH=" + path_variable, file(program).string(), "drill"}, dir_.path(),
+                           "", setup);
     }
 };
 
@@ -334,14 +357,47 @@ TEST_F(StandInDrill, ACharacterSplitAcrossWritesComesOutWholeAndTheStatusPassesO
 {
     // Each half of あ written apart; last, a lead byte that nothing follows.
     put_program("bin/zelta", "printf '\\202'; sleep 0.2; printf '\\240\\n'; sleep 0.2; printf 'b\\202'\nexit 3\n");
-    RunResult split = view("/usr/bin:/bin");
+    RunResult split = view(tools());
     EXPECT_EQ(split.exit_status, 3) << split.errors;
     EXPECT_TRUE(same_bytes(std::string("あ\nb") + REPLACEMENT, split.output));
 
     put_program("bin/zelta", "printf 'a'; kill -TERM $$\n");
-    RunResult killed = view("/usr/bin:/bin");
+    RunResult killed = view(tools());
     EXPECT_EQ(killed.exit_status, 128 + SIGTERM);
     EXPECT_EQ(killed.output, "a");
+}
+
+// The drill's last byte a lead byte of code page 932, where the byte
+// behind it in the view's buffer, left by the read before, is one that may
+// follow a lead byte: it shows as a character cut short, and no more.
+TEST_F(StandInDrill, ALeadByteAtTheEndShowsAsAReplacementWhateverLiesBehindIt)
+{
+    put_program("bin/zelta", "printf 'ab'; sleep 0.2; printf '\\202'\nexit 4\n");
+    RunResult ended = view(tools());
+    EXPECT_EQ(ended.exit_status, 4) << ended.errors;
+    EXPECT_TRUE(same_bytes(std::string("ab") + REPLACEMENT, ended.output));
+}
+
+// Where how the drill ended cannot be told, the view says so and never
+// gives the status of a drill that ended well; a wait that a signal cut
+// short is waited again.
+TEST_F(StandInDrill, AWaitThatFailsIsToldAndIsNoSuccess)
+{
+    put_program("bin/zelta", "printf 'a'\nexit 0\n");
+    RunResult lost = run_program({"env", UTF8_LOCALE, "PATH=" + tools(), "ZELTA_FAIL_CALL=waitpid:1:ECHILD",
+                                  file("bin/zelta-list-faulty").string(), "drill"},
+                                 dir_.path(), "");
+    EXPECT_EQ(lost.exit_status, 125);
+    EXPECT_EQ(lost.output, "a");
+    EXPECT_EQ(lost.errors, "zelta-list: cannot tell how the drill ended: No child processes; its answers are in the "
+                           "lists as it saved them\n");
+
+    put_program("bin/zelta", "printf 'a'\nexit 3\n");
+    RunResult waited = run_program({"env", UTF8_LOCALE, "PATH=" + tools(), "ZELTA_FAIL_CALL=waitpid:1:EINTR",
+                                    file("bin/zelta-list-faulty").string(), "drill"},
+                                   dir_.path(), "");
+    EXPECT_EQ(waited.exit_status, 3) << waited.errors;
+    EXPECT_EQ(waited.output, "a");
 }
 
 // Left ignored, SIGCHLD would have the system reap the drill unasked, and
@@ -351,7 +407,7 @@ TEST_F(StandInDrill, TheStatusPassesOnWithTheChildSignalIgnored)
     put_program("bin/zelta", "printf 'a'\nexit 3\n");
     RunSetup setup;
     setup.ignore_child_signal = true;
-    RunResult ended = view("/usr/bin:/bin", setup);
+    RunResult ended = view(tools(), setup);
     EXPECT_EQ(ended.exit_status, 3) << ended.errors;
     EXPECT_EQ(ended.output, "a");
 }
@@ -360,7 +416,7 @@ TEST_F(StandInDrill, TheDrillBesideComesFirstThenTheOneOnPath)
 {
     fs::create_directory(file("path"));
     put_program("path/zelta", "echo on PATH\n");
-    std::string path_variable = file("path").string() + ":/usr/bin:/bin";
+    std::string path_variable = file("path").string() + ":" + tools();
     EXPECT_EQ(view(path_variable).output, "on PATH\n");
     put_program("bin/zelta", "echo beside\n");
     EXPECT_EQ(view(path_variable).output, "beside\n");
@@ -372,8 +428,8 @@ TEST_F(StandInDrill, TheDrillBesideComesFirstThenTheOneOnPath)
 TEST_F(StandInDrill, ALocaleWithoutJapaneseShowsQuestionMarksAndSaysWhatWouldShowThem)
 {
     put_program("bin/zelta", "printf 'a\\202\\240\\n'\n");
-    RunResult ascii = run_program({"env", "LC_ALL=C", "PATH=/usr/bin:/bin", file("bin/zelta-list").string(), "drill"},
-                                  dir_.path(), "");
+    RunResult ascii =
+        run_program({"env", "LC_ALL=C", "PATH=" + tools(), file("bin/zelta-list").string(), "drill"}, dir_.path(), "");
     EXPECT_EQ(ascii.exit_status, 0);
     EXPECT_EQ(ascii.output, "a?\n");
     EXPECT_NE(ascii.errors.find("a UTF-8 locale shows it"), std::string::npos) << ascii.errors;
@@ -385,7 +441,7 @@ TEST_F(StandInDrill, AFailedOutputEndsTheDrillAtItsNextWrite)
     put_program("bin/zelta", "echo one; sleep 0.2; echo two || exit 9; echo three >&2\n");
     RunSetup full;
     full.output_path = "/dev/full";
-    RunResult failed = view("/usr/bin:/bin", full);
+    RunResult failed = view(tools(), full);
     EXPECT_EQ(failed.exit_status, 2);
     EXPECT_EQ(failed.errors.find("three"), std::string::npos) << failed.errors;
     EXPECT_NE(failed.errors.find("zelta-list: cannot write standard output"), std::string::npos) << failed.errors;
@@ -419,7 +475,9 @@ TEST_F(DrillView, WithNoDrillToFindItSaysSoAndExitsWith127)
     fs::path copy = bin / fs::path(command.back()).filename();
     fs::copy_file(command.back(), copy);
     command.back() = copy.string();
-    command.insert(command.begin(), {"env", "PATH=/usr/bin:/bin"});
+    // A folder of its own on PATH: whatever the machine has installed, no drill is there.
+    fs::create_directory(file("empty"));
+    command.insert(command.begin(), {"env", "PATH=" + file("empty").string()});
     command.push_back("drill");
     RunResult none = with_lf(run_program(command, dir_.path(), "e x"));
     EXPECT_EQ(none.exit_status, 127);

@@ -475,9 +475,12 @@ TEST_F(DrillView, WithNoDrillToFindItSaysSoAndExitsWith127)
     fs::path copy = bin / fs::path(command.back()).filename();
     fs::copy_file(command.back(), copy);
     command.back() = copy.string();
-    // A folder of its own on PATH: whatever the machine has installed, no drill is there.
-    fs::create_directory(file("empty"));
-    command.insert(command.begin(), {"env", "PATH=" + file("empty").string()});
+    // A folder of its own on PATH: whatever the machine has installed, no
+    // drill is there. (Wine gives a Windows program a PATH of its own.)
+    if (native_program()) {
+        fs::create_directory(file("empty"));
+        command.insert(command.begin(), {"env", "PATH=" + file("empty").string()});
+    }
     command.push_back("drill");
     RunResult none = with_lf(run_program(command, dir_.path(), "e x"));
     EXPECT_EQ(none.exit_status, 127);

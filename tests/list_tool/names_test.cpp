@@ -368,6 +368,29 @@ TEST_F(ListRefusals, AListWithOtherNamesIsRefusedByEveryReplacementAndResetInPla
     EXPECT_EQ(list(1), LIST);
 }
 
+// The Windows build, under Wine: a new file in a list's place keeps the
+// list's attributes, as attrib shows them.
+TEST_F(ListRefusals, AReplacementKeepsTheAttributesOfAWindowsFile)
+{
+    if (native_program())
+        GTEST_SKIP() << "the attributes of a Windows file, which Wine's attrib sets";
+    // attrib, run by the Wine that runs zelta-list.exe.
+    auto attrib = [&](const std::vector<std::string>& arguments) {
+        std::vector<std::string> command = {list_tool().front(), "attrib"};
+        command.insert(command.end(), arguments.begin(), arguments.end());
+        return run_program(command, dir_.path(), "").output;
+    };
+    for (const Replacement& replacement : REPLACEMENTS) {
+        SCOPED_TRACE(replacement.arguments[0]);
+        put_list(1, LIST);
+        attrib({"+h", "zelta_list1.txt"});
+        ASSERT_EQ(attrib({"zelta_list1.txt"}).substr(0, 5), "A   H");
+        expect_replaced(replacement, file("zelta_list1.txt"));
+        EXPECT_EQ(attrib({"zelta_list1.txt"}).substr(0, 5), "A   H");
+        EXPECT_EQ(names(), (std::vector<std::string>{"words", "zelta_list1.txt"}));
+    }
+}
+
 TEST_F(ListRefusals, AReadOnlyListIsRefusedByEveryChangeWhoeverRunsIt)
 {
     const std::vector<std::string> changes[] = {

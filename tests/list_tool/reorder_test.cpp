@@ -127,6 +127,9 @@ TEST_F(Reorder, ASeedIsADecimalNumberThatFitsIn64BitsAndNothingElse)
     };
     for (const Wrong& wrong : wrongs) {
         SCOPED_TRACE(wrong.shown);
+        // Windows gives a program its arguments in its code page, where this has no form.
+        if (!native_program() && wrong.given == "\xD9\xA1")
+            continue;
         for (const std::vector<std::string>& arguments :
              {std::vector<std::string>{"shuffle", "2", "--seed", wrong.given},
               {"shuffle", "2", "--seed=" + wrong.given}}) {

@@ -27,7 +27,10 @@ std::int64_t read_some(int fd, char* buffer, std::size_t size);
 // Reads at a file offset without using or moving the file position.
 std::int64_t read_at(int fd, char* buffer, std::size_t size, std::int64_t offset);
 
-// Writes every byte, looping over short writes; false on an error.
+// Writes every byte, looping over short writes; false on an error. On
+// Windows a descriptor in text mode, as standard output and error are,
+// gets each LF as CR LF and its other bytes as they are, shown by a
+// console in its code page.
 bool write_all(int fd, const char* bytes, std::size_t size);
 bool write_all_at(int fd, const char* bytes, std::size_t size, std::int64_t offset);
 

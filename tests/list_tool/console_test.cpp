@@ -217,28 +217,40 @@ class WindowsConsole : public ToolSession {
         return command;
     }
 
-    // The drill's menu, then E and a key: the end of a session.
+    // Waits for `prompt`, then types `keys`; false, having said so, if it
+    // never comes.
+    static bool reply(const ConsoleWindow& window, std::string_view prompt, std::string_view keys)
+    {
+        if (!window.wait_for(prompt)) {
+            ADD_FAILURE() << "no " << prompt << " on the screen:\n" << window.screen();
+            return false;
+        }
+        window.type(keys);
+        return true;
+    }
+
+    // E at the drill's menu and a key, and the drill ends with status 0.
     static void end_at_menu(const ConsoleWindow& window)
     {
-        ASSERT_TRUE(window.wait_for(COMMAND_PROMPT)) << window.screen();
-        window.type("E");
-        ASSERT_TRUE(window.wait_for(EXIT_PROMPT)) << window.screen();
-        window.type("x");
-        EXPECT_EQ(window.wait(), 0) << window.screen();
+        if (reply(window, COMMAND_PROMPT, "E") && reply(window, EXIT_PROMPT, "x")) {
+            EXPECT_EQ(window.wait(), 0) << window.screen();
+        }
+    }
+
+    // The drill in a console, showing list `number` with L; the screen it leaves.
+    std::string shown_by_l(int number)
+    {
+        ConsoleWindow window(drill(), dir_.path());
+        if (reply(window, COMMAND_PROMPT, "L") && reply(window, LIST_PROMPT, std::to_string(number)))
+            end_at_menu(window);
+        return window.screen();
     }
 };
 
 TEST_F(WindowsConsole, TheDrillShowsItsMenuAndTheWordsOfAList)
 {
     put_list(1, in_cp932("1,表現,NO\r\n2,apple,OK\r\n3,ｶﾀｶﾅ,NO\r\n"));
-    ConsoleWindow window(drill(), dir_.path());
-    ASSERT_TRUE(window.wait_for(COMMAND_PROMPT)) << window.screen();
-    window.type("L");
-    ASSERT_TRUE(window.wait_for(LIST_PROMPT)) << window.screen();
-    window.type("1");
-    end_at_menu(window);
-
-    std::string screen = window.screen();
+    std::string screen = shown_by_l(1);
     EXPECT_TRUE(shows_lines(screen, MENU_LINES));
     EXPECT_TRUE(
         shows_lines(screen, {std::string(26, '-'), "", "  1  表現", "  2  apple", "  3  ｶﾀｶﾅ", "", std::string(26, '-'),
@@ -263,14 +275,7 @@ TEST_F(WindowsConsole, NoCharacterOfALongListIsParted)
         shown.push_back(std::string(number.size() < 2 ? 3 - number.size() : 1, ' ') + number + "  " + word);
     }
     put_list(2, in_cp932(bytes));
-    ConsoleWindow window(drill(), dir_.path());
-    ASSERT_TRUE(window.wait_for(COMMAND_PROMPT)) << window.screen();
-    window.type("L");
-    ASSERT_TRUE(window.wait_for(LIST_PROMPT)) << window.screen();
-    window.type("2");
-    end_at_menu(window);
-
-    std::string screen = window.screen();
+    std::string screen = shown_by_l(2);
     EXPECT_TRUE(shows_lines(screen, shown));
     EXPECT_TRUE(shows_no_stray_bytes(screen));
 }

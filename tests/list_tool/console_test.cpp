@@ -24,10 +24,11 @@ namespace {
 constexpr const char* SCREEN_LOCALE = "LC_ALL=C.UTF-8";
 constexpr int SCREEN_COLUMNS = 200;  // no line of the programs wraps
 constexpr int SCREEN_ROWS = 50;
-constexpr int SCREEN_WAIT_MS = 30000;  // Wine's first start in a prefix takes seconds
+constexpr int SCREEN_HISTORY_LINES = 10000;  // the lines scrolled away that stay readable
+constexpr int SCREEN_WAIT_MS = 30000;        // Wine's first start in a prefix takes seconds
 constexpr int LOOK_INTERVAL_MS = 50;
 
-// The drill's menu and its prompts as the screen shows them, one string a line.
+// The drill's menu as the screen shows it, a string a line, and its prompts.
 const std::vector<std::string> MENU_LINES = {
     "≪メ　ニ　ュ　ー≫",
     std::string(68, '-'),
@@ -49,31 +50,12 @@ class ConsoleWindow {
   public:
     ConsoleWindow(const std::vector<std::string>& command, const fs::path& dir)
     {
-        std::vector<std::string> start = {"start-server",
-                                          ";",
-                                          "set-option",
-                                          "-g",
-                                          "remain-on-exit",
-                                          "on",
-                                          ";",
-                                          "set-option",
-                                          "-g",
-                                          "history-limit",
-                                          "10000",
-                                          ";",
-                                          "new-session",
-                                          "-d",
-                                          "-s",
-                                          WINDOW,
-                                          "-x",
-                                          std::to_string(SCREEN_COLUMNS),
-                                          "-y",
-                                          std::to_string(SCREEN_ROWS),
-                                          "-c",
-                                          dir.string(),
-                                          "--",
-                                          "env",
-                                          SCREEN_LOCALE};
+        std::vector<std::string> start = {"start-server", ";"};
+        start.insert(start.end(), {"set-option", "-g", "remain-on-exit", "on", ";"});
+        start.insert(start.end(), {"set-option", "-g", "history-limit", std::to_string(SCREEN_HISTORY_LINES), ";"});
+        start.insert(start.end(), {"new-session", "-d", "-s", WINDOW, "-c", dir.string()});
+        start.insert(start.end(), {"-x", std::to_string(SCREEN_COLUMNS), "-y", std::to_string(SCREEN_ROWS)});
+        start.insert(start.end(), {"--", "env", SCREEN_LOCALE});
         start.insert(start.end(), command.begin(), command.end());
         RunResult started = tmux(start);
         EXPECT_EQ(started.exit_status, 0) << started.errors;

@@ -1,26 +1,23 @@
 // check [N...]: every line where the drill will not do what the learner
 // expects, one finding a line, as "zelta_list3.txt:12: no status: ...".
-#include <cstdio>
-
 #include "list_tool.h"
 #include "wordlist/wordlist.h"
 
 namespace {
 
-// "path: message", or "path:line: message" for a line.
-void write_finding(const std::string& path, const Finding& finding)
+// "path: message", or "path:line: message" for a line, added to `report`.
+void add_finding(const std::string& path, const Finding& finding, std::string& report)
 {
-    std::string text = path;
+    report += path;
     if (finding.line != 0) {
-        text += ':';
-        text += std::to_string(finding.line);
+        report += ':';
+        report += std::to_string(finding.line);
     }
-    text += ": ";
+    report += ": ";
     if (finding.note)
-        text += "note: ";
-    text += finding.message;
-    text += '\n';
-    std::fwrite(text.data(), 1, text.size(), stdout);
+        report += "note: ";
+    report += finding.message;
+    report += '\n';
 }
 
 // The new files that runs stopped half way left beside a list.
@@ -32,9 +29,9 @@ std::string left_by_killed_runs(const std::vector<std::string>& left)
            " stopped; the next change of the list removes " + (one ? "it" : "them");
 }
 
-// The findings about a list as a whole, then those of its lines; true if
-// any is more than a note.
-bool report_list(const std::string& path, bool named)
+// The findings about a list as a whole, then those of its lines, added to
+// `report`; true if any is more than a note.
+bool report_list(const std::string& path, bool named, std::string& report)
 {
     std::vector<Finding> findings;
     ListFile file;
@@ -63,7 +60,7 @@ bool report_list(const std::string& path, bool named)
         findings.push_back({0, left_by_killed_runs(left), true});
     bool failed = false;
     for (const Finding& finding : findings) {
-        write_finding(path, finding);
+        add_finding(path, finding, report);
         failed |= !finding.note;
     }
     return failed;
@@ -74,16 +71,15 @@ bool report_list(const std::string& path, bool named)
 int check_lists(const std::vector<int>& lists)
 {
     bool found = false;
+    std::string report;
     if (lists.empty()) {
         for (int list = 1; list <= LIST_COUNT; ++list)
-            found |= report_list(list_path(list), false);
+            found |= report_list(list_path(list), false, report);
     } else {
         for (int list : lists)
-            found |= report_list(list_path(list), true);
+            found |= report_list(list_path(list), true, report);
     }
-    if (std::fflush(stdout) != 0) {
-        complain("cannot write standard output");
+    if (!write_output(report))
         return EXIT_REFUSED;
-    }
     return found ? EXIT_REFUSED : EXIT_DONE;
 }

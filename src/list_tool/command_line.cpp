@@ -4,6 +4,7 @@
 // command is one more entry in the table that run_list_tool builds.
 #include <CLI/CLI.hpp>
 #include <limits>
+#include <sstream>
 
 #include "list_tool.h"
 
@@ -87,8 +88,7 @@ int no_such_command(const std::vector<Command>& commands, std::optional<std::str
 {
     std::string what = name ? quoted_piece(printable(*name)) + " is no command" : "a command is needed";
     complain(what + "; the commands are " + command_names(commands));
-    std::fwrite(RUN_HELP.data(), 1, RUN_HELP.size(), stderr);
-    std::fputc('\n', stderr);
+    write_errors(std::string(RUN_HELP) + "\n");
     return EXIT_USAGE;
 }
 
@@ -223,8 +223,13 @@ int run_list_tool(int argc, char** argv)
     try {
         app.parse(argc, argv);
     } catch (const CLI::ParseError& error) {
-        // --help and --version end here too, with status 0.
-        return app.exit(error) == 0 ? EXIT_DONE : EXIT_USAGE;
+        // --help and --version end here too, with status 0. What CLI11
+        // says goes out as the rest of the program's text does.
+        std::ostringstream said;
+        std::ostringstream usage;
+        int status = app.exit(error, said, usage) == 0 ? EXIT_DONE : EXIT_USAGE;
+        write_errors(usage.str());
+        return write_output(said.str()) ? status : EXIT_REFUSED;
     }
     for (const Command& command : commands)
         if (command.app->parsed())

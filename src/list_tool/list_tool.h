@@ -179,4 +179,9 @@ std::string why_not_opened(const std::string& path, ListAccess access);
 // "path:line: message" on standard error, in the form editors jump to.
 void report_line(std::string_view path, std::size_t line, std::string_view message);
 // Writes `bytes` to standard output; false, having said so, if it failed.
+// Everything zelta-list writes goes through it or write_errors, as the
+// platform has text (write_text): on a Windows console, as characters.
 bool write_output(std::string_view bytes);
+// Writes `text` to standard error as it is, after what came before on
+// standard output.
+void write_errors(std::string_view text);

@@ -110,25 +110,26 @@ std::string listed(const std::vector<std::string>& items)
     return text;
 }
 
+void write_errors(std::string_view text)
+{
+    flush_text(TextStream::Output);  // what came before stays before
+    write_text(TextStream::Errors, text);
+    flush_text(TextStream::Errors);
+}
+
 void complain(std::string_view message)
 {
-    std::fflush(stdout);  // what came before stays before
-    std::string line = "zelta-list: " + std::string(message) + "\n";
-    std::fwrite(line.data(), 1, line.size(), stderr);
-    std::fflush(stderr);
+    write_errors("zelta-list: " + std::string(message) + "\n");
 }
 
 void report_line(std::string_view path, std::size_t line, std::string_view message)
 {
-    std::fflush(stdout);
-    std::string text = std::string(path) + ":" + std::to_string(line) + ": " + std::string(message) + "\n";
-    std::fwrite(text.data(), 1, text.size(), stderr);
-    std::fflush(stderr);
+    write_errors(std::string(path) + ":" + std::to_string(line) + ": " + std::string(message) + "\n");
 }
 
 bool write_output(std::string_view bytes)
 {
-    if (std::fwrite(bytes.data(), 1, bytes.size(), stdout) == bytes.size() && std::fflush(stdout) == 0)
+    if (write_text(TextStream::Output, bytes) && flush_text(TextStream::Output))
         return true;
     complain(std::string("cannot write standard output: ") + std::strerror(errno));
     return false;

@@ -28,7 +28,10 @@ std::int64_t read_some(int fd, char* buffer, std::size_t size);
 // Reads at a file offset without using or moving the file position.
 std::int64_t read_at(int fd, char* buffer, std::size_t size, std::int64_t offset);
 
-// Writes every byte, looping over short writes; false on an error.
+// Writes every byte, looping over short writes; false on an error. On
+// Windows a descriptor in text mode, as standard output and error are,
+// gets each LF as CR LF and its other bytes as they are, shown by a
+// console in its code page.
 bool write_all(int fd, const char* bytes, std::size_t size);
 bool write_all_at(int fd, const char* bytes, std::size_t size, std::int64_t offset);
 
@@ -52,10 +55,10 @@ int hold_for_test(int fd, const char* path, FileAccess access);
 bool reopen_if_closed(int fd);
 
 // While the program runs, a console on standard output shows text in
-// `code_page` (Windows: a code page such as 932 or 65001 for UTF-8; no
-// effect elsewhere, nor where standard output is not a console). Gives
-// the code page to put back with restore_console_code_page when the
-// program ends, or 0 where nothing was changed.
+// `code_page` (Windows: a code page such as 932; no effect elsewhere, nor
+// where standard output is not a console). Gives the code page to put
+// back with restore_console_code_page when the program ends, or 0 where
+// nothing was changed.
 unsigned use_console_code_page(unsigned code_page);
 void restore_console_code_page(unsigned previous);
 
@@ -78,8 +81,21 @@ void read_input_as_bytes();
 // null when it is not one.
 const char* terminal_input_end_keys();
 
+// zelta-list's text, UTF-8 inside, on its standard output or error.
+enum class TextStream { Output, Errors };
+// As fwrite(3) on the stream. POSIX: the bytes as they are, into the C
+// library's buffer. Windows: to a console the characters themselves
+// (WriteConsoleW), whatever its code page, a character that `utf8` ends
+// inside of kept for the rest of it; elsewhere the bytes as write_all has
+// text. False on an error.
+bool write_text(TextStream stream, std::string_view utf8);
+// As fflush(3): what was written to `stream` is out, a character cut
+// short too; false if this or any write to it before failed.
+bool flush_text(TextStream stream);
+
 // Whether standard output shows UTF-8 text: on POSIX, the locale's
-// character set is UTF-8; on Windows, it is a console in code page 65001.
+// character set is UTF-8; on Windows, it is a console, which write_text
+// gives the characters themselves.
 bool output_shows_utf8();
 
 enum class FileKind { Missing, Regular, Other };
@@ -171,8 +187,9 @@ bool output_shows_cp932();
 
 // Runs `program` with the standard streams as they are, as the program
 // itself would run. POSIX: in this process's place, so it returns only on a
-// failure. Windows: as a child, waited for, Ctrl+C left to end it. Gives
-// its exit status, or `error` saying why it did not start (and -1).
+// failure. Windows: as a child, waited for, Ctrl+C left to end it, and the
+// console's code page then put back as it was. Gives its exit status, or
+// `error` saying why it did not start (and -1).
 int run_in_place(const std::string& program, std::string& error);
 
 // `program` started with this process's standard input and error and its

@@ -6,6 +6,7 @@
 #include <cerrno>
 #include <climits>
 #include <clocale>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <dirent.h>
@@ -268,6 +269,21 @@ std::string locale_charset()
     std::string charset = ::nl_langinfo(CODESET);
     std::setlocale(LC_CTYPE, "C");
     return charset;
+}
+
+static std::FILE* file_of(TextStream stream)
+{
+    return stream == TextStream::Output ? stdout : stderr;
+}
+
+bool write_text(TextStream stream, std::string_view utf8)
+{
+    return std::fwrite(utf8.data(), 1, utf8.size(), file_of(stream)) == utf8.size();
+}
+
+bool flush_text(TextStream stream)
+{
+    return std::fflush(file_of(stream)) == 0 && !std::ferror(file_of(stream));
 }
 
 bool output_shows_utf8()

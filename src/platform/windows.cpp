@@ -1,6 +1,6 @@
 // The system calls on Windows, through the C runtime's descriptors. The
 // lists are opened in binary mode, for their bytes to be counted as they
-// are; standard output stays in text mode, where each LF is written as
+// are; standard output and error stay text streams, each LF written as
 // CR LF as Windows programs have it. The runtime has no pread or pwrite:
 // a read or write at an offset seeks first.
 #define NOMINMAX
@@ -71,7 +71,8 @@ std::int64_t read_at(int fd, char* buffer, std::size_t size, std::int64_t offset
     return ::_read(fd, buffer, chunk(size));
 }
 
-bool write_all(int fd, const char* bytes, std::size_t size)
+// Every byte as it is, looping over short writes.
+static bool write_bytes(int fd, const char* bytes, std::size_t size)
 {
     while (size > 0) {
         int n = ::_write(fd, bytes, chunk(size));
@@ -81,6 +82,56 @@ bool write_all(int fd, const char* bytes, std::size_t size)
         size -= static_cast<std::size_t>(n);
     }
     return true;
+}
+
+// The most bytes of text written at once.
+constexpr std::size_t TEXT_PIECE_SIZE = 16 * 1024;
+
+// Text as the runtime's text mode writes it, each LF as CR LF, but the
+// bytes as they are: on a console the runtime's text mode also converts
+// them as its own locale (the "C" one) reads them, which turns code page
+// 932 into nonsense. A console shows a two-byte character parted between
+// two writes as two wrong ones, so each piece ends where a character of
+// the console's code page does.
+static bool write_with_crlf(int fd, const char* bytes, std::size_t size)
+{
+    UINT code_page = ::GetConsoleOutputCP();  // 0 where the process has no console
+    auto is_lead_byte = [&](char byte) {
+        return code_page != 0 && ::IsDBCSLeadByteEx(code_page, static_cast<BYTE>(byte));
+    };
+    char piece[TEXT_PIECE_SIZE];
+    std::size_t used = 0;
+    for (std::size_t i = 0; i < size; ++i) {
+        if (sizeof piece - used < 2) {  // the room for CR LF, or for a two-byte character
+            if (!write_bytes(fd, piece, used))
+                return false;
+            used = 0;
+        }
+        // A lead byte before a line break begins no character: the line
+        // break is written as every other.
+        if (bytes[i] == '\n')
+            piece[used++] = '\r';
+        else if (is_lead_byte(bytes[i]) && i + 1 < size && bytes[i + 1] != '\n')
+            piece[used++] = bytes[i++];
+        piece[used++] = bytes[i];
+    }
+    return write_bytes(fd, piece, used);
+}
+
+// A descriptor in text mode, as the runtime opens the standard streams
+// (and the null device that stands for a closed one), is written as text;
+// the lists, opened in binary mode, as bytes. The runtime's conversion is
+// kept out of the way for the time of the write.
+bool write_all(int fd, const char* bytes, std::size_t size)
+{
+    int mode = ::_setmode(fd, _O_BINARY);
+    if (mode == -1)
+        return false;
+    if (mode == _O_BINARY)
+        return write_bytes(fd, bytes, size);
+    bool written = write_with_crlf(fd, bytes, size);
+    ::_setmode(fd, mode);
+    return written;
 }
 
 bool write_all_at(int fd, const char* bytes, std::size_t size, std::int64_t offset)

@@ -1,5 +1,6 @@
 // What zelta-list asks of Windows: MultiByteToWideChar and
-// WideCharToMultiByte for the text, MoveFileEx for replacing a list whole.
+// WideCharToMultiByte for the text, MoveFileEx for replacing a list whole,
+// WriteConsoleW for its text on a console.
 //
 // A new file in a list's place keeps the list's attributes (hidden,
 // system, archive, not indexed); its security is what the folder gives a
@@ -29,6 +30,12 @@ static UINT code_page_of(Encoding encoding)
     return encoding == Encoding::Utf8 ? CP_UTF8 : 932;
 }
 
+// The size of a UTF-8 character that begins with `lead`, as its lead byte says.
+static std::size_t utf8_character_size(unsigned char lead)
+{
+    return lead >= 0xF0 ? 4 : lead >= 0xE0 ? 3 : lead >= 0xC0 ? 2 : 1;
+}
+
 // The size of the character at the front of `text` in `encoding`, as
 // Windows tells a code page's lead bytes.
 static std::size_t character_size(std::string_view text, Encoding encoding)
@@ -37,12 +44,8 @@ static std::size_t character_size(std::string_view text, Encoding encoding)
     std::size_t size = 1;
     if (encoding == Encoding::Cp932)
         size = ::IsDBCSLeadByteEx(932, lead) ? 2 : 1;
-    else if (lead >= 0xF0)
-        size = 4;
-    else if (lead >= 0xE0)
-        size = 3;
-    else if (lead >= 0xC0)
-        size = 2;
+    else
+        size = utf8_character_size(lead);
     return std::min(size, text.size());
 }
 
@@ -292,8 +295,107 @@ const char* terminal_input_end_keys()
     return ::_isatty(0) ? "Ctrl-Z and Enter" : nullptr;
 }
 
+namespace {
+
+// Standard output or error as zelta-list writes its text.
+struct TextStreamState {
+    int fd = -1;
+    std::string kept{};   // on a console, the start of a character cut short
+    bool failed = false;  // a write failed
+};
+
+// The two streams' own state, as the C library keeps its streams'.
+TextStreamState& state_of(TextStream stream)
+{
+    static TextStreamState output{.fd = STDOUT_FD};
+    static TextStreamState errors{.fd = STDERR_FD};
+    return stream == TextStream::Output ? output : errors;
+}
+
+// The console that `fd` writes to, or null: told by GetConsoleMode, as
+// the null device passes _isatty but takes no WriteConsoleW.
+HANDLE console_of(int fd)
+{
+    auto handle = reinterpret_cast<HANDLE>(::_get_osfhandle(fd));
+    DWORD mode;
+    return handle != INVALID_HANDLE_VALUE && ::GetConsoleMode(handle, &mode) ? handle : nullptr;
+}
+
+// How many bytes at the end of `utf8` are a character cut short.
+std::size_t cut_short(std::string_view utf8)
+{
+    constexpr std::size_t LONGEST_CUT = 3;  // of the four bytes of the longest character
+    for (std::size_t back = 1; back <= std::min(LONGEST_CUT, utf8.size()); ++back) {
+        auto byte = static_cast<unsigned char>(utf8[utf8.size() - back]);
+        if ((byte & 0xC0) != 0x80)  // not a continuation byte: the first of its character
+            return utf8_character_size(byte) > back ? back : 0;
+    }
+    return 0;
+}
+
+// The most UTF-16 units given to the console at once: older consoles
+// refuse a long write.
+constexpr std::size_t CONSOLE_PIECE_SIZE = 8 * 1024;
+
+// `utf8` on the console as its characters, each LF as CR LF; a byte that
+// is no character shows as U+FFFD.
+bool write_console(HANDLE console, std::string_view utf8)
+{
+    if (utf8.empty())
+        return true;
+    int size = ::MultiByteToWideChar(CP_UTF8, 0, utf8.data(), static_cast<int>(utf8.size()), nullptr, 0);
+    std::wstring wide(static_cast<std::size_t>(size > 0 ? size : 0), L'\0');
+    ::MultiByteToWideChar(CP_UTF8, 0, utf8.data(), static_cast<int>(utf8.size()), wide.data(), size);
+    std::wstring text;
+    for (wchar_t unit : wide) {
+        if (unit == L'\n')
+            text += L'\r';
+        text += unit;
+    }
+    for (std::size_t at = 0; at < text.size();) {
+        std::size_t piece = std::min(CONSOLE_PIECE_SIZE, text.size() - at);
+        if (piece < text.size() - at && IS_HIGH_SURROGATE(text[at + piece - 1]))
+            --piece;  // a character's two units go together
+        DWORD written = 0;
+        if (!::WriteConsoleW(console, text.data() + at, static_cast<DWORD>(piece), &written, nullptr) || written == 0) {
+            errno = EIO;
+            return false;
+        }
+        at += written;
+    }
+    return true;
+}
+
+}  // namespace
+
+bool write_text(TextStream stream, std::string_view utf8)
+{
+    TextStreamState& out = state_of(stream);
+    HANDLE console = console_of(out.fd);
+    bool written;
+    if (console == nullptr) {
+        written = write_all(out.fd, utf8.data(), utf8.size());
+    } else {
+        std::string text = out.kept + std::string(utf8);
+        std::size_t cut = cut_short(text);
+        out.kept = text.substr(text.size() - cut);
+        text.resize(text.size() - cut);
+        written = write_console(console, text);
+    }
+    out.failed |= !written;
+    return written;
+}
+
+bool flush_text(TextStream stream)
+{
+    TextStreamState& out = state_of(stream);
+    if (!out.kept.empty())  // on a console alone
+        out.failed |= !write_console(console_of(out.fd), out.kept);
+    out.kept.clear();
+    return !out.failed;
+}
+
 bool output_shows_utf8()
 {
-    DWORD mode;
-    return ::GetConsoleMode(::GetStdHandle(STD_OUTPUT_HANDLE), &mode) && ::GetConsoleOutputCP() == CP_UTF8;
+    return console_of(STDOUT_FD) != nullptr;
 }

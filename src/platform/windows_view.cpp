@@ -69,7 +69,8 @@ bool output_shows_cp932()
 }
 
 // Ctrl+C reaches both programs: the drill ends, and this one waits to
-// pass on its status and put the console's code page back.
+// pass on its status and put back the console's code page, which a drill
+// ended so leaves at 932.
 static BOOL WINAPI outlive_interrupt(DWORD event)
 {
     return event == CTRL_C_EVENT || event == CTRL_BREAK_EVENT;
@@ -89,6 +90,7 @@ int run_in_place(const std::string& program, std::string& error)
     std::wstring path = wide(program);
     std::wstring command_line = L"\"" + path + L"\"";
     PROCESS_INFORMATION process = {};
+    UINT own_code_page = ::GetConsoleOutputCP();  // 0 without a console
     ::SetConsoleCtrlHandler(outlive_interrupt, TRUE);
     if (!::CreateProcessW(path.c_str(), command_line.data(), nullptr, nullptr, TRUE, 0, nullptr, nullptr, &startup,
                           &process)) {
@@ -101,6 +103,8 @@ int run_in_place(const std::string& program, std::string& error)
     DWORD status = 1;
     ::GetExitCodeProcess(process.hProcess, &status);
     ::CloseHandle(process.hProcess);
+    if (own_code_page != 0 && ::GetConsoleOutputCP() != own_code_page)
+        ::SetConsoleOutputCP(own_code_page);
     ::SetConsoleCtrlHandler(outlive_interrupt, FALSE);
     return static_cast<int>(status);
 }

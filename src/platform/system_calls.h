@@ -34,7 +34,8 @@ bool is_claimed_list(const char* path);
 // posix_tool.cpp: what zelta-list alone calls.
 
 // The character set of the locale the environment names ("UTF-8",
-// "EUC-JP", "ANSI_X3.4-1968"); the program itself stays in "C".
+// "EUC-JP", "ISO-8859-1"), the C and POSIX locales counting as UTF-8;
+// the program itself stays in "C".
 std::string locale_charset();
 
 // mkostemp(3): `name` ends in XXXXXX, which it fills in.

@@ -391,11 +391,8 @@ TEST_F(StandInDrill, TheCLocaleShowsTheDrillAsUtf8)
 {
     put_program("bin/zelta", "printf 'a\\202\\240\\n'\n");
     const std::vector<std::vector<std::string>> locales = {
-        {"-u", "LC_ALL", "-u", "LC_CTYPE", "-u", "LANG"},
-        {"LC_ALL=C"},
-        {"LC_ALL=POSIX"},
-        {"-u", "LC_ALL", "-u", "LC_CTYPE", "LANG=C"},
-        {"LC_ALL=xx_XX.UTF-8"},
+        {"-u", "LC_ALL", "-u", "LC_CTYPE", "-u", "LANG"}, {"LC_ALL=C"},           {"LC_ALL=POSIX"},
+        {"-u", "LC_ALL", "-u", "LC_CTYPE", "LANG=C"},     {"LC_ALL=xx_XX.UTF-8"},
     };
     for (const std::vector<std::string>& locale : locales) {
         SCOPED_TRACE(testing::PrintToString(locale));

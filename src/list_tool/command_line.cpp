@@ -80,6 +80,15 @@ std::string value_form(const CLI::Option& option)
     return option.get_description();
 }
 
+// Each of `arguments` quoted as it can be shown.
+std::vector<std::string> each_quoted(const std::vector<std::string>& arguments)
+{
+    std::vector<std::string> shown;
+    for (const std::string& argument : arguments)
+        shown.push_back(::quoted(printable(argument)));
+    return shown;
+}
+
 // The edits that make one name of the other, each a letter put in, left
 // out or changed, or two side by side swapped, as typing slips them.
 std::size_t edit_distance(std::string_view a, std::string_view b)
@@ -118,9 +127,9 @@ std::string did_you_mean(std::string_view typed, const std::vector<std::string>&
             nearest = distance;
             meant.clear();
         }
-        meant.push_back(::quoted(name));
+        meant.push_back(name);
     }
-    return meant.empty() ? "" : "; did you mean " + listed(meant, " or ") + "?";
+    return meant.empty() ? "" : "; did you mean " + listed(each_quoted(meant), " or ") + "?";
 }
 
 // A list number as the drill has them, or a range of them.
@@ -222,13 +231,13 @@ bool names_an_option(const std::string& argument)
 // have, or more arguments than it takes.
 std::string what_is_extra(const CLI::App& command)
 {
-    std::vector<std::string> unknown;
+    std::vector<std::string> unknown;  // the options, without a value given them
     std::vector<std::string> extra;
     for (const std::string& argument : command.remaining()) {
         if (names_an_option(argument))
-            unknown.push_back(::quoted(printable(argument.substr(0, argument.find('=')))));
+            unknown.push_back(argument.substr(0, argument.find('=')));
         else
-            extra.push_back(::quoted(printable(argument)));
+            extra.push_back(argument);
     }
     std::vector<std::string> options;
     bool takes_arguments = false;
@@ -239,13 +248,11 @@ std::string what_is_extra(const CLI::App& command)
             takes_arguments = true;
     }
     if (!unknown.empty()) {
-        std::string meant;
-        if (unknown.size() == 1)
-            meant = did_you_mean(command.remaining().front().substr(0, command.remaining().front().find('=')), options);
-        return command.get_name() + " has no option " + listed(unknown, " or ") + meant;
+        std::string meant = unknown.size() == 1 ? did_you_mean(unknown.front(), options) : "";
+        return command.get_name() + " has no option " + listed(each_quoted(unknown), " or ") + meant;
     }
     return command.get_name() + (takes_arguments ? " takes no more arguments: " : " takes no arguments: ") +
-           listed(extra) + (extra.size() == 1 ? " is one too many" : " are too many");
+           listed(each_quoted(extra)) + (extra.size() == 1 ? " is one too many" : " are too many");
 }
 
 // CLI11's finding about the arguments of `command`, said as the other

@@ -101,6 +101,7 @@ TEST_F(CommandLine, WhatIsMissingOrWrongIsSaid)
         {{"help", "new", "extra"}, "help takes no more arguments: \"extra\" is one too many"},
         {{"new", "3", "--forse"}, "new has no option \"--forse\"; did you mean \"--force\"?"},
         {{"new", "3", "--Force=1"}, "new has no option \"--Force\"; did you mean \"--force\"?"},
+        {{"new", "3", "a.txt", "b.txt", "--forse"}, "new has no option \"--forse\"; did you mean \"--force\"?"},
         {{"new", "3", "-f"}, "new has no option \"-f\""},
         {{"check", "--x", "--y\x1b"}, "check has no option \"--x\" or \"--y\\x1B\""},
     };

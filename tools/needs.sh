@@ -37,9 +37,10 @@ install_needs() {
         echo "    apt-get install $packages" >&2
         exit 1
     fi
+    # apt-get's own lines show what it fetches and sets up, as it goes.
     echo "$1: installing $packages, for $2 (${as_root:+sudo }apt-get install)" >&2
-    if ! { $as_root apt-get update -qq &&
-        $as_root env DEBIAN_FRONTEND=noninteractive apt-get install -y -qq $packages </dev/null >/dev/null; }; then
+    if ! { $as_root apt-get update &&
+        $as_root env DEBIAN_FRONTEND=noninteractive apt-get install -y $packages </dev/null; }; then
         echo "$1: apt-get could not install them; to try again, run:" >&2
         echo "    ${as_root:+sudo }apt-get install $packages" >&2
         exit 1

@@ -29,6 +29,118 @@ const CLI::Validator SEED(
     },
     "");
 
+// The names --encoding takes, in any case: the usual ones of each encoding.
+struct EncodingName {
+    std::string_view name;
+    Encoding encoding;
+};
+constexpr EncodingName ENCODING_NAMES[] = {
+    {"utf-8", Encoding::Utf8},        {"utf8", Encoding::Utf8},       {"cp932", Encoding::Cp932},
+    {"sjis", Encoding::Cp932},        {"shift_jis", Encoding::Cp932}, {"shift-jis", Encoding::Cp932},
+    {"windows-31j", Encoding::Cp932}, {"ms932", Encoding::Cp932},
+};
+
+std::optional<Encoding> encoding_named(const std::string& given)
+{
+    std::string name = CLI::detail::to_lower(given);
+    for (const EncodingName& known : ENCODING_NAMES)
+        if (known.name == name)
+            return known.encoding;
+    return std::nullopt;
+}
+
+// "utf-8 or utf8 for UTF-8, cp932, ... or ms932 for code page 932".
+std::string encoding_names()
+{
+    std::string text;
+    for (Encoding encoding : {Encoding::Utf8, Encoding::Cp932}) {
+        std::vector<std::string> names;
+        for (const EncodingName& known : ENCODING_NAMES)
+            if (known.encoding == encoding)
+                names.emplace_back(known.name);
+        text += (text.empty() ? "" : ", ") + listed(names, " or ") +
+                (encoding == Encoding::Utf8 ? " for UTF-8" : " for code page 932");
+    }
+    return text + ", in any case";
+}
+
+const CLI::Validator ENCODING(
+    [](const std::string& text) {
+        return encoding_named(text)
+                   ? ""
+                   : quoted_piece(printable(text)) + " is no encoding that zelta-list knows; it takes " + encoding_names();
+    },
+    "");
+
+// A value of each option as it is written, for a message that says it is
+// missing or wrong; an option not named here is said to take what its
+// help says.
+std::string value_form(const CLI::Option& option)
+{
+    const std::string& name = option.get_name();
+    if (name == "N")
+        return "a list, 1 to " + std::to_string(LIST_COUNT) + ", or a range of them, as 1-4";
+    if (name == "--seed")
+        return "a whole number, such as 7";
+    if (name == "--encoding")
+        return encoding_names();
+    if (option.get_expected_max() == 0)
+        return "no value";
+    return option.get_description();
+}
+
+// Each of `arguments` quoted as it can be shown.
+std::vector<std::string> each_quoted(const std::vector<std::string>& arguments)
+{
+    std::vector<std::string> shown;
+    for (const std::string& argument : arguments)
+        shown.push_back(quoted_piece(printable(argument)));
+    return shown;
+}
+
+// The edits that make one name of the other, each a letter put in, left
+// out or changed, or two side by side swapped, as typing slips them.
+std::size_t edit_distance(std::string_view a, std::string_view b)
+{
+    std::vector<std::vector<std::size_t>> d(a.size() + 1, std::vector<std::size_t>(b.size() + 1));
+    for (std::size_t i = 0; i <= a.size(); ++i)
+        d[i][0] = i;
+    for (std::size_t j = 0; j <= b.size(); ++j)
+        d[0][j] = j;
+    for (std::size_t i = 1; i <= a.size(); ++i)
+        for (std::size_t j = 1; j <= b.size(); ++j) {
+            std::size_t changed = d[i - 1][j - 1] + (a[i - 1] == b[j - 1] ? 0 : 1);
+            d[i][j] = std::min({d[i - 1][j] + 1, d[i][j - 1] + 1, changed});
+            if (i > 1 && j > 1 && a[i - 1] == b[j - 2] && a[i - 2] == b[j - 1])
+                d[i][j] = std::min(d[i][j], d[i - 2][j - 2] + 1);
+        }
+    return d[a.size()][b.size()];
+}
+
+// A name is taken for what was meant where it is one slip away from what
+// was typed, or one for every this many letters typed.
+constexpr std::size_t LETTERS_A_SLIP = 3;
+
+// "; did you mean "stats"?", naming the names nearest to `typed` where any
+// is near enough to be what was meant; else nothing.
+std::string did_you_mean(std::string_view typed, const std::vector<std::string>& names)
+{
+    std::string lower = CLI::detail::to_lower(std::string(typed));
+    std::size_t nearest = std::max<std::size_t>(1, typed.size() / LETTERS_A_SLIP);
+    std::vector<std::string> meant;
+    for (const std::string& name : names) {
+        std::size_t distance = edit_distance(lower, name);
+        if (distance > nearest)
+            continue;
+        if (distance < nearest) {
+            nearest = distance;
+            meant.clear();
+        }
+        meant.push_back(name);
+    }
+    return meant.empty() ? "" : "; did you mean " + listed(each_quoted(meant), " or ") + "?";
+}
+
 // A list number as the drill has them, or a range of them.
 CLI::Option* add_lists(CLI::App& command, std::string& lists, const std::string& what)
 {
@@ -64,13 +176,12 @@ int for_each_list(ListRange lists, const std::function<int(int)>& each)
     return status;
 }
 
-// "new, export, ... and help".
-std::string command_names(const std::vector<Command>& commands)
+std::vector<std::string> command_names(const std::vector<Command>& commands)
 {
     std::vector<std::string> names;
     for (const Command& command : commands)
         names.push_back(command.app->get_name());
-    return listed(names);
+    return names;
 }
 
 const CLI::App* command_named(const std::vector<Command>& commands, std::string_view name)
@@ -83,27 +194,107 @@ const CLI::App* command_named(const std::vector<Command>& commands, std::string_
 
 constexpr std::string_view RUN_HELP = "Run 'zelta-list help' for what each command takes.";
 
-// Where no command is named, or an argument that is none.
+// Where no command is named, or an argument that is none: the command
+// meant, where one is near it, else every command.
 int no_such_command(const std::vector<Command>& commands, std::optional<std::string_view> name)
 {
-    std::string what = name ? quoted_piece(printable(*name)) + " is no command" : "a command is needed";
-    complain(what + "; the commands are " + command_names(commands));
+    std::vector<std::string> names = command_names(commands);
+    std::string meant = name ? did_you_mean(*name, names) : "";
+    if (!name)
+        complain("a command is needed; the commands are " + listed(names));
+    else if (meant.empty())
+        complain(quoted_piece(printable(*name)) + " is no command; the commands are " + listed(names));
+    else
+        complain(quoted_piece(printable(*name)) + " is no command" + meant);
     write_errors(std::string(RUN_HELP) + "\n");
     return EXIT_USAGE;
+}
+
+// The option of `command` that CLI11's message `what` is about: each of
+// its messages names the option at fault as a word of its own ("--seed:",
+// "N is required").
+const CLI::Option* option_named_in(const CLI::App& command, std::string_view what)
+{
+    while (!what.empty()) {
+        std::size_t end = std::min(what.find(' '), what.size());
+        std::string word(what.substr(0, end));
+        while (!word.empty() && (word.back() == ':' || word.back() == ','))
+            word.pop_back();
+        for (const CLI::Option* option : command.get_options())
+            if (!word.empty() && option->get_name() == word)
+                return option;
+        what.remove_prefix(std::min(end + 1, what.size()));
+    }
+    return nullptr;
+}
+
+// An argument that CLI11 found no place for, which names an option: "-x",
+// "--forse=1", but not a negative number.
+bool names_an_option(const std::string& argument)
+{
+    return argument.size() > 1 && argument[0] == '-' && (argument[1] < '0' || argument[1] > '9');
+}
+
+// What `command` was given that it has no place for: options it does not
+// have, or more arguments than it takes.
+std::string what_is_extra(const CLI::App& command)
+{
+    std::vector<std::string> unknown;  // the options, without a value given them
+    std::vector<std::string> extra;
+    for (const std::string& argument : command.remaining()) {
+        if (names_an_option(argument))
+            unknown.push_back(argument.substr(0, argument.find('=')));
+        else
+            extra.push_back(argument);
+    }
+    std::vector<std::string> options;
+    bool takes_arguments = false;
+    for (const CLI::Option* option : command.get_options()) {
+        if (option->nonpositional())
+            options.push_back(option->get_name());
+        else
+            takes_arguments = true;
+    }
+    if (!unknown.empty()) {
+        std::string meant = unknown.size() == 1 ? did_you_mean(unknown.front(), options) : "";
+        return command.get_name() + " has no option " + listed(each_quoted(unknown), " or ") + meant;
+    }
+    return command.get_name() + (takes_arguments ? " takes no more arguments: " : " takes no arguments: ") +
+           listed(each_quoted(extra)) + (extra.size() == 1 ? " is one too many" : " are too many");
+}
+
+// CLI11's finding about the arguments of `command`, said as the other
+// messages are, for any command and option: CLI11's own words are kept
+// only for the validators of this program, which are written in them.
+std::string usage_finding(const CLI::App& command, const CLI::Error& error)
+{
+    if (dynamic_cast<const CLI::ExtrasError*>(&error) != nullptr)
+        return what_is_extra(command);
+    const CLI::Option* option = option_named_in(command, error.what());
+    if (option == nullptr)
+        return error.what();
+    const std::string& name = option->get_name();
+    if (dynamic_cast<const CLI::RequiredError*>(&error) != nullptr)
+        return name + " is missing: " + value_form(*option);
+    if (dynamic_cast<const CLI::ArgumentMismatch*>(&error) != nullptr) {
+        if (option->count() > 1)
+            return name + " is given " + std::to_string(option->count()) + " times; give it once";
+        return name + " needs a value: " + value_form(*option);
+    }
+    if (dynamic_cast<const CLI::ConversionError*>(&error) != nullptr && !option->results().empty())
+        return name + " takes " + value_form(*option) + ", not " + quoted_piece(printable(option->results().back()));
+    return error.what();  // a validator's: "N: ..."
 }
 
 // A usage error as the other messages are, and where to read more.
 std::string usage_error(const CLI::App* app, const CLI::Error& error)
 {
-    std::string what = error.what();
-    // One of CLI11's own messages that says less than it might.
-    if (dynamic_cast<const CLI::RequiredError*>(&error) != nullptr && what == "N is required")
-        what = "N is missing: a list, 1 to " + std::to_string(LIST_COUNT) + ", or a range of them, as 1-4";
-    std::string text = "zelta-list: " + what + "\n";
     std::vector<CLI::App*> given = app->get_subcommands();
+    const CLI::App& command = given.empty() ? *app : *given.front();
+    std::string text = "zelta-list: " + usage_finding(command, error) + "\n";
     if (given.empty())
         return text + std::string(RUN_HELP) + "\n";
-    return text + "Run 'zelta-list help " + given.front()->get_name() + "' for what it takes.\n";
+    return text + "Run 'zelta-list help " + command.get_name() + "' for what it takes.\n";
 }
 
 // help [COMMAND]: as --help does.
@@ -143,13 +334,15 @@ int run_list_tool(int argc, char** argv)
         ->required();
     new_command->add_option("FILE", make.input_path,
                             "the words, each a line: a word, or a word, a tab and OK or NO; standard input if absent");
-    new_command->add_option("--encoding", encoding, "the encoding of the words: utf-8 (the default) or cp932")
-        ->check(CLI::IsMember({"utf-8", "cp932"}, CLI::ignore_case));
+    new_command
+        ->add_option("--encoding", encoding,
+                     "the encoding of the words, utf-8 (the default) or cp932: " + encoding_names())
+        ->check(ENCODING)
+        ->type_name("NAME");
     new_command->add_flag("--force", make.force, "replace the lists that exist");
     commands.push_back({new_command, [&] {
                             make.lists = lists_of(made);
-                            if (CLI::detail::to_lower(encoding) == "cp932")
-                                make.encoding = Encoding::Cp932;
+                            make.encoding = encoding_named(encoding).value_or(Encoding::Utf8);
                             return new_list(make);
                         }});
 
@@ -212,7 +405,8 @@ int run_list_tool(int argc, char** argv)
     commands.push_back({help_command, [&] { return show_help(app, commands, asked); }});
 
     // The first line of --help names every command.
-    app.description("Commands for the word lists of zelta, the vocabulary drill: " + command_names(commands) + ".");
+    app.description("Commands for the word lists of zelta, the vocabulary drill: " + listed(command_names(commands)) +
+                    ".");
 
     // No command, or an argument where the command belongs: CLI11 would only
     // say that a command is required.

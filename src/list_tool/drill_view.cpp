@@ -104,8 +104,8 @@ bool show_drill_output(LocaleConverter* converter, int output_fd)
     return !view.failed;
 }
 
-// Where the locale's character set has no Japanese (the "C" locale's
-// ASCII), the drill's text would show as a row of replacements.
+// Where the locale's character set has no Japanese (ISO-8859-1, say),
+// the drill's text would show as a row of replacements.
 bool shows_japanese(LocaleConverter* converter)
 {
     const char* hiragana_a = "\x82\xA0";

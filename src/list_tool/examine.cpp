@@ -34,6 +34,19 @@ std::string as_read(const WordEntry& entry)
     return read + ", word " + quoted_piece(shown_text({entry.word, entry.word_size})) + " and no status";
 }
 
+// What a status other than OK and NO is, said once, with whether an
+// answer to its word can be saved.
+std::string what_status_is(std::string_view status, bool saved)
+{
+    std::string shown = shown_text(status);
+    if (saved)
+        return not_a_status(shown);
+    if (status.size() != STATUS_WIDTH)
+        return "the status " + quoted(shown) + " is not two letters, " + std::string(REMEMBERED) + " or " +
+               std::string(NOT_REMEMBERED) + ", so an answer to this word cannot be saved";
+    return not_a_status(shown) + ", and an answer to this word cannot be saved";
+}
+
 // The findings about the fields of a line that is not empty.
 void check_fields(Report& report, std::size_t n, const std::string& line, const WordEntry& entry, const LineRead& read)
 {
@@ -54,17 +67,20 @@ void check_fields(Report& report, std::size_t n, const std::string& line, const 
                               ", so an answer to this word cannot be saved");
         return;
     }
-    if (read.status_offset == NO_STATUS_FIELD)
-        report.finding(n, "no status: an answer to this word cannot be saved");
     std::string_view status = fields.status;
-    if (status != REMEMBERED && status != NOT_REMEMBERED) {
-        // P and U look at its first letter alone, as they do at any status.
-        std::string why = not_a_status(shown_text(status)) + ": P counts it as " +
-                          (marked_remembered(entry.status) ? "remembered" : "not remembered");
-        if (!marked_not_remembered(entry.status))
-            why += ", and U does not show it";
-        report.finding(n, why);
+    bool saved = read.status_offset != NO_STATUS_FIELD;
+    if (status == REMEMBERED || status == NOT_REMEMBERED) {
+        // It lies past what the drill reads of the line, or has a CR inside.
+        if (!saved)
+            report.finding(n, "no status: an answer to this word cannot be saved");
+        return;
     }
+    std::string why = what_status_is(status, saved);
+    // P and U look at its first letter alone, as they do at any status.
+    why += std::string(": P counts it as ") + (marked_remembered(entry.status) ? "remembered" : "not remembered");
+    if (!marked_not_remembered(entry.status))
+        why += ", and U does not show it";
+    report.finding(n, why);
 }
 
 // The findings about one line, `raw` as in the file up to its LF, if it

@@ -46,8 +46,13 @@ int list_count(ListRange lists)
 std::string range_text(ListRange lists)
 {
     std::string text = std::to_string(lists.first);
-    if (lists.last != lists.first)
-        text += "-" + std::to_string(lists.last);
+    if (lists.last != lists.first) {
+        // Appended apart, not as "-" + std::to_string(...): GCC 12 at -O3
+        // takes that operator+ for an overlapping copy, a false positive
+        // of its -Wrestrict.
+        text += '-';
+        text += std::to_string(lists.last);
+    }
     return text;
 }
 

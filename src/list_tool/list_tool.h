@@ -82,8 +82,8 @@ std::string hex_byte(char byte);
 std::string printable(std::string_view utf8);
 // Code page 932 text from a list, as printable UTF-8.
 std::string shown_text(std::string_view cp932);
-// "a", "a and b", "a, b and c".
-std::string listed(const std::vector<std::string>& items);
+// "a", "a and b", "a, b and c"; with `last` " or ", "a, b or c".
+std::string listed(const std::vector<std::string>& items, std::string_view last = " and ");
 // Blanks and tabs alone, or nothing: a line of a text that new passes over.
 bool is_blank(std::string_view text);
 // "the status "X" is neither OK nor NO", of a status shown as `shown`.

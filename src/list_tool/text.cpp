@@ -102,11 +102,11 @@ bool is_blank(std::string_view text)
     return text.find_first_not_of(" \t") == std::string_view::npos;
 }
 
-std::string listed(const std::vector<std::string>& items)
+std::string listed(const std::vector<std::string>& items, std::string_view last)
 {
     std::string text;
     for (std::size_t i = 0; i < items.size(); ++i)
-        text += (i == 0 ? "" : i + 1 == items.size() ? " and " : ", ") + items[i];
+        text += (i == 0 ? "" : i + 1 == items.size() ? std::string(last) : ", ") + items[i];
     return text;
 }
 

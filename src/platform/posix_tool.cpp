@@ -266,7 +266,13 @@ const char* terminal_input_end_keys()
 std::string locale_charset()
 {
     std::setlocale(LC_CTYPE, "");
-    std::string charset = ::nl_langinfo(CODESET);
+    // The C or POSIX locale, or one the environment names but the system
+    // lacks: what is left where nobody chose a locale (a container, a
+    // service's shell), on a terminal that shows UTF-8 nearly everywhere
+    // now. Its ASCII would show every Japanese character as a "?".
+    const char* name = std::setlocale(LC_CTYPE, nullptr);
+    bool unchosen = name == nullptr || std::strcmp(name, "C") == 0 || std::strcmp(name, "POSIX") == 0;
+    std::string charset = unchosen ? "UTF-8" : ::nl_langinfo(CODESET);
     std::setlocale(LC_CTYPE, "C");
     return charset;
 }

@@ -38,7 +38,8 @@ int claimed_descriptor(const char* path);
 // posix_tool.cpp: what zelta-list alone calls.
 
 // The character set of the locale the environment names ("UTF-8",
-// "EUC-JP", "ANSI_X3.4-1968"); the program itself stays in "C".
+// "EUC-JP", "ISO-8859-1"), the C and POSIX locales counting as UTF-8;
+// the program itself stays in "C".
 std::string locale_charset();
 
 // What a name is, as lstat(2) sees it: a symbolic link is not followed.

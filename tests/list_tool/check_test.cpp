@@ -31,9 +31,14 @@ const Line LINES[] = {
      false},
     {"\r\n", "an empty line: the drill shows it as an entry with no word, and an answer to it cannot be saved\n",
      false},
+    // A status that is not two letters is said to be so, once.
     {"5,plum,OKAY\r\n",
-     "no status: an answer to this word cannot be saved\n"
-     "@the status \"OKAY\" is neither OK nor NO: P counts it as remembered, and U does not show it\n",
+     "the status \"OKAY\" is not two letters, OK or NO, so an answer to this word cannot be saved: P counts it as "
+     "remembered, and U does not show it\n",
+     false},
+    {"5,plum,N\r\n",
+     "the status \"N\" is not two letters, OK or NO, so an answer to this word cannot be saved: P counts it as not "
+     "remembered\n",
      false},
     {"6,fig,ok\r\n", "the status \"ok\" is neither OK nor NO: P counts it as not remembered, and U does not show it\n"},
     {"7,kiwi,NX\r\n", "the status \"NX\" is neither OK nor NO: P counts it as not remembered\n"},
@@ -44,8 +49,15 @@ const Line LINES[] = {
     // Cut within its third field, which is then no two-letter status.
     {"11," + std::string(79, 'w') + "," + std::string(14, 'x') + ",NO\r\n",
      "a line of 100 bytes, more than the 98 that the drill reads whole\n"
-     "@no status: an answer to this word cannot be saved\n"
-     "@the status \"xxxxxxxxxxxxxx\" is neither OK nor NO: P counts it as not remembered, and U does not show it\n",
+     "@the status \"xxxxxxxxxxxxxx\" is not two letters, OK or NO, so an answer to this word cannot be saved: P "
+     "counts it as not remembered, and U does not show it\n",
+     false},
+    // Cut within its status, which is then no two-letter status either.
+    {"13," + std::string(93, 'w') + ",Ok\r\n",
+     "a line of 99 bytes, more than the 98 that the drill reads whole\n"
+     "@a word of 93 bytes: the drill shows only its first 79\n"
+     "@the status \"Ok\" is neither OK nor NO, and an answer to this word cannot be saved: P counts it as "
+     "remembered, and U does not show it\n",
      false},
     // At the limit, and just past it, where the status may go on.
     {"1," + std::string(79, 'w') + ",NO," + std::string(13, 'x') + "\r\n", ""},

@@ -34,6 +34,11 @@ TEST_F(CommandLine, UsageErrorsExitWithTwoAndTouchNothing)
         {"shuffle", "1", "--seed", "x"},
         {"stats", "1", "2"},
         {"stats", "0-3"},
+        {"drill", "extra"},
+        {"new", "3", "--encoding="},
+        {"new", "3", "--force=maybe"},
+        {"shuffle", "1", "--seed", "1", "--seed", "2"},
+        {"help", "new", "extra"},
     };
     put_list(3, "1,kept,OK\r\n");
     for (const std::vector<std::string>& arguments : cases) {
@@ -71,20 +76,68 @@ TEST_F(CommandLine, AListOrARange)
     }
 }
 
+// Each kind of usage error that the command line finds, in the words of
+// every other message, for whatever command and option it is of.
 TEST_F(CommandLine, WhatIsMissingOrWrongIsSaid)
 {
-    EXPECT_EQ(tool({"reset"}).errors, "zelta-list: N is missing: a list, 1 to 8, or a range of them, as 1-4\n"
-                                      "Run 'zelta-list help reset' for what it takes.\n");
-    EXPECT_EQ(tool({"shuffle", "1", "--seed", "x"}).errors,
-              "zelta-list: --seed: \"x\" is no seed: give a whole number from 0 to 18446744073709551615, such as 7\n"
-              "Run 'zelta-list help shuffle' for what it takes.\n");
+    const std::string encodings = "utf-8 or utf8 for UTF-8, cp932, sjis, shift_jis, shift-jis, windows-31j or ms932 "
+                                  "for code page 932, in any case";
+    struct Case {
+        std::vector<std::string> arguments;
+        std::string said;
+    } cases[] = {
+        {{"reset"}, "N is missing: a list, 1 to 8, or a range of them, as 1-4"},
+        {{"shuffle", "1", "--seed", "x"}, "--seed: \"x\" is no seed: give a whole number from 0 to 18446744073709551615, such as 7"},
+        {{"shuffle", "1", "--seed"}, "--seed needs a value: a whole number, such as 7"},
+        {{"shuffle", "1", "--seed", "1", "--seed", "2"}, "--seed is given 2 times; give it once"},
+        {{"new", "1", "--encoding"}, "--encoding needs a value: " + encodings},
+        {{"new", "1", "--encoding", "latin1"},
+         "--encoding: \"latin1\" is no encoding that zelta-list knows; it takes " + encodings},
+        {{"new", "1", "--force=maybe"}, "--force takes no value, not \"maybe\""},
+        {{"drill", "extra"}, "drill takes no arguments: \"extra\" is one too many"},
+        {{"drill", "a", "b"}, "drill takes no arguments: \"a\" and \"b\" are too many"},
+        {{"export", "1", "2"}, "export takes no more arguments: \"2\" is one too many"},
+        {{"export", "1", "-2"}, "export takes no more arguments: \"-2\" is one too many"},
+        {{"help", "new", "extra"}, "help takes no more arguments: \"extra\" is one too many"},
+        {{"new", "3", "--forse"}, "new has no option \"--forse\"; did you mean \"--force\"?"},
+        {{"new", "3", "--Force=1"}, "new has no option \"--Force\"; did you mean \"--force\"?"},
+        {{"new", "3", "a.txt", "b.txt", "--forse"}, "new has no option \"--forse\"; did you mean \"--force\"?"},
+        {{"new", "3", "-f"}, "new has no option \"-f\""},
+        {{"check", "--x", "--y\x1b"}, "check has no option \"--x\" or \"--y\\x1B\""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::PrintToString(c.arguments));
+        RunResult wrong = tool(c.arguments);
+        EXPECT_EQ(wrong.exit_status, 2);
+        EXPECT_EQ(wrong.errors,
+                  "zelta-list: " + c.said + "\nRun 'zelta-list help " + c.arguments[0] + "' for what it takes.\n");
+    }
+}
+
+// --encoding takes the usual names of each encoding, in any case.
+TEST_F(CommandLine, EveryNameOfAnEncoding)
+{
+    for (const char* name : {"cp932", "sjis", "shift_jis", "shift-jis", "windows-31j", "ms932", "CP932", "Shift_JIS",
+                             "Windows-31J", "MS932", "SJIS"}) {
+        SCOPED_TRACE(name);
+        RunResult made = tool({"new", "1", "--force", "--encoding", name}, "\x95\x5C\tOK\n");
+        EXPECT_EQ(made.exit_status, 0) << made.errors;
+        EXPECT_EQ(list(1), "1,\x95\x5C,OK\r\n");
+    }
+    for (const char* name : {"utf-8", "utf8", "UTF-8", "UTF8", "Utf-8"}) {
+        SCOPED_TRACE(name);
+        RunResult made = tool({"new", "1", "--force", "--encoding", name}, "表\tNO\n");
+        EXPECT_EQ(made.exit_status, 0) << made.errors;
+        EXPECT_EQ(list(1), "1,\x95\x5C,NO\r\n");
+    }
 }
 
 // A command that is none, or none at all: the commands, and where to read more.
 TEST_F(CommandLine, WhatIsNoCommandIsNamed)
 {
-    const std::string commands = "the commands are new, export, check, reset, focus, shuffle, stats, drill and help\n"
-                                 "Run 'zelta-list help' for what each command takes.\n";
+    const std::string run_help = "Run 'zelta-list help' for what each command takes.\n";
+    const std::string commands =
+        "the commands are new, export, check, reset, focus, shuffle, stats, drill and help\n" + run_help;
     struct Case {
         std::vector<std::string> arguments;
         std::string errors;
@@ -95,6 +148,16 @@ TEST_F(CommandLine, WhatIsNoCommandIsNamed)
         {{"--frob"}, "zelta-list: \"--frob\" is no command; " + commands},
         {{"a\x1b[2Jz"}, "zelta-list: \"a\\x1B[2Jz\" is no command; " + commands},
         {{"help", "frob"}, "zelta-list: \"frob\" is no command; " + commands},
+        {{"x"}, "zelta-list: \"x\" is no command; " + commands},
+        {{"set"}, "zelta-list: \"set\" is no command; " + commands},
+        // A command a slip or two from one, as typing makes them, is named.
+        {{"stat"}, "zelta-list: \"stat\" is no command; did you mean \"stats\"?\n" + run_help},
+        {{"Stats"}, "zelta-list: \"Stats\" is no command; did you mean \"stats\"?\n" + run_help},
+        {{"chekc", "1"}, "zelta-list: \"chekc\" is no command; did you mean \"check\"?\n" + run_help},
+        {{"nw"}, "zelta-list: \"nw\" is no command; did you mean \"new\"?\n" + run_help},
+        {{"shufle", "1"}, "zelta-list: \"shufle\" is no command; did you mean \"shuffle\"?\n" + run_help},
+        {{"exprto", "1"}, "zelta-list: \"exprto\" is no command; did you mean \"export\"?\n" + run_help},
+        {{"help", "drll"}, "zelta-list: \"drll\" is no command; did you mean \"drill\"?\n" + run_help},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::PrintToString(c.arguments));

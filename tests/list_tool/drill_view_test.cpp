@@ -427,12 +427,39 @@ TEST_F(StandInDrill, TheDrillBesideComesFirstThenTheOneOnPath)
 
 TEST_F(StandInDrill, ALocaleWithoutJapaneseShowsQuestionMarksAndSaysWhatWouldShowThem)
 {
+    std::string why;
+    std::vector<std::string> command = locale_without_japanese(why);
+    if (command.empty())
+        GTEST_SKIP() << why;
     put_program("bin/zelta", "printf 'a\\202\\240\\n'\n");
-    RunResult ascii =
-        run_program({"env", "LC_ALL=C", "PATH=" + tools(), file("bin/zelta-list").string(), "drill"}, dir_.path(), "");
-    EXPECT_EQ(ascii.exit_status, 0);
-    EXPECT_EQ(ascii.output, "a?\n");
-    EXPECT_NE(ascii.errors.find("a UTF-8 locale shows it"), std::string::npos) << ascii.errors;
+    command.insert(command.begin(), "env");
+    command.insert(command.end(), {"PATH=" + tools(), file("bin/zelta-list").string(), "drill"});
+    RunResult latin = run_program(command, dir_.path(), "");
+    EXPECT_EQ(latin.exit_status, 0);
+    EXPECT_EQ(latin.output, "a?\n");
+    EXPECT_EQ(latin.errors, "zelta-list: the locale's character set has no Japanese, so the drill's text shows as "
+                            "replacements; a UTF-8 locale shows it (LANG=C.UTF-8, or one that 'locale -a' lists)\n");
+}
+
+// Where nobody chose a locale, or chose one the system lacks, the C locale
+// is taken for UTF-8, as the terminal nearly always shows it.
+TEST_F(StandInDrill, TheCLocaleShowsTheDrillAsUtf8)
+{
+    put_program("bin/zelta", "printf 'a\\202\\240\\n'\n");
+    const std::vector<std::vector<std::string>> locales = {
+        {"-u", "LC_ALL", "-u", "LC_CTYPE", "-u", "LANG"}, {"LC_ALL=C"},           {"LC_ALL=POSIX"},
+        {"-u", "LC_ALL", "-u", "LC_CTYPE", "LANG=C"},     {"LC_ALL=xx_XX.UTF-8"},
+    };
+    for (const std::vector<std::string>& locale : locales) {
+        SCOPED_TRACE(testing::PrintToString(locale));
+        std::vector<std::string> command = {"env"};
+        command.insert(command.end(), locale.begin(), locale.end());
+        command.insert(command.end(), {"PATH=" + tools(), file("bin/zelta-list").string(), "drill"});
+        RunResult shown = run_program(command, dir_.path(), "");
+        EXPECT_EQ(shown.exit_status, 0);
+        EXPECT_EQ(shown.output, "aあ\n");
+        EXPECT_EQ(shown.errors, "");
+    }
 }
 
 TEST_F(StandInDrill, AFailedOutputEndsTheDrillAtItsNextWrite)
@@ -452,15 +479,12 @@ TEST_F(DrillView, InACodePage932LocaleTheDrillWritesAsItIs)
 {
     if (!native_program())
         GTEST_SKIP() << "a locale of this system";
-    TempDir locale_folder;
-    const fs::path& locales = locale_folder.path();
-    RunResult made = run_program({"localedef", "-c", "-i", "ja_JP", "-f", "WINDOWS-31J", (locales / "ja_JP.CP932")},
-                                 dir_.path(), "");
-    if (!fs::exists(locales / "ja_JP.CP932"))
-        GTEST_SKIP() << "localedef cannot make a code page 932 locale here: " << made.errors;
-    std::vector<std::string> command = {"env", "LOCPATH=" + locales.string(), "LC_ALL=ja_JP.CP932"};
-    command.push_back(ZELTA_LIST_PROGRAM);
-    command.push_back("drill");
+    std::string why;
+    std::vector<std::string> command = made_locale("ja_JP", "WINDOWS-31J", why);
+    if (command.empty())
+        GTEST_SKIP() << why;
+    command.insert(command.begin(), "env");
+    command.insert(command.end(), {ZELTA_LIST_PROGRAM, "drill"});
     RunResult as_it_is = run_program(command, dir_.path(), "L 8 e x");
     EXPECT_EQ(as_it_is.exit_status, 0) << as_it_is.errors;
     EXPECT_TRUE(same_bytes(drill_alone("L 8 e x").output, as_it_is.output));

@@ -21,10 +21,19 @@ class Stats : public ToolSession {
             bytes += std::to_string(i) + ",w" + std::to_string(i) + (i <= remembered ? ",OK\r\n" : ",NO\r\n");
         put_list(number, bytes);
     }
-    // stats in `locale`: in C its bars are # and ., in a UTF-8 one blocks.
-    RunResult stats_in(const char* locale)
+    void SetUp() override
     {
-        std::vector<std::string> command = {"env", std::string("LC_ALL=") + locale};
+        std::string why;
+        latin_ = locale_without_japanese(why);
+        if (latin_.empty())
+            GTEST_SKIP() << why;
+    }
+    // stats run after env(1)'s `locale`: where the output shows UTF-8 its
+    // bars are blocks, elsewhere # and ..
+    RunResult stats_in(const std::vector<std::string>& locale)
+    {
+        std::vector<std::string> command = {"env"};
+        command.insert(command.end(), locale.begin(), locale.end());
         for (const std::string& word : list_tool())
             command.push_back(word);
         command.push_back("stats");
@@ -32,6 +41,10 @@ class Stats : public ToolSession {
         EXPECT_FALSE(result.timed_out);
         return result;
     }
+    // In a locale whose character set has no Japanese, nor blocks.
+    RunResult stats_in_latin() { return stats_in(latin_); }
+
+    std::vector<std::string> latin_;
 };
 
 TEST_F(Stats, EveryListAtAGlanceWithBars)
@@ -40,7 +53,7 @@ TEST_F(Stats, EveryListAtAGlanceWithBars)
     put_counted(2, 60, 30);
     put_counted(3, 60, 60);
     put_counted(5, 12, 1);
-    RunResult stats = stats_in("C");
+    RunResult stats = stats_in_latin();
     EXPECT_EQ(stats.exit_status, 0);
     EXPECT_EQ(stats.errors, "");
     EXPECT_TRUE(same_bytes("list  entries  remembered   share\n"
@@ -57,9 +70,19 @@ TEST_F(Stats, EveryListAtAGlanceWithBars)
 
     if (!native_program())
         return;  // a Windows console alone shows blocks
-    RunResult blocks = stats_in("C.UTF-8");
-    EXPECT_NE(blocks.output.find("   2       60          30   50.0%  ██████████░░░░░░░░░░\n"), std::string::npos)
-        << blocks.output;
+    // A UTF-8 locale, and the C locale, where nobody chose one, taken as UTF-8.
+    const std::vector<std::vector<std::string>> utf8_locales = {
+        {"LC_ALL=C.UTF-8"},
+        {"LC_ALL=C"},
+        {"LC_ALL=POSIX"},
+        {"-u", "LC_ALL", "-u", "LC_CTYPE", "-u", "LANG"},
+    };
+    for (const std::vector<std::string>& locale : utf8_locales) {
+        SCOPED_TRACE(testing::PrintToString(locale));
+        RunResult blocks = stats_in(locale);
+        EXPECT_NE(blocks.output.find("   2       60          30   50.0%  ██████████░░░░░░░░░░\n"), std::string::npos)
+            << blocks.output;
+    }
 }
 
 TEST_F(Stats, CountsAndSharesAreThoseOfP)
@@ -70,7 +93,7 @@ TEST_F(Stats, CountsAndSharesAreThoseOfP)
     put_list(2, "1,a,OK\r\n2,b,ok\r\n3,c\r\n\r\n5,e,Oh\n6,f,NX\r\n");
     put_counted(3, 59, 59);
     put_list(4, "");
-    std::string stats = stats_in("C").output;
+    std::string stats = stats_in_latin().output;
     for (int number = 1; number <= 4; ++number) {
         SCOPED_TRACE(number);
         std::string report = run_drill("P " + std::to_string(number) + " e x").output;
@@ -96,7 +119,7 @@ TEST_F(Stats, CountsAndSharesAreThoseOfP)
 TEST_F(Stats, AListThatCannotBeReadIsAFailure)
 {
     fs::create_directory(file(list_name(7)));
-    RunResult stats = stats_in("C");
+    RunResult stats = stats_in_latin();
     EXPECT_EQ(stats.exit_status, 1);
     EXPECT_NE(stats.output.find("   7  zelta_list7.txt: not a regular file\n"), std::string::npos);
     EXPECT_NE(stats.output.find(" all        0           0    0.0%  ....................\n"), std::string::npos);

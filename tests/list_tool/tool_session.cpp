@@ -4,6 +4,22 @@
 
 namespace fs = std::filesystem;
 
+std::vector<std::string> made_locale(const std::string& source, const std::string& charset, std::string& why)
+{
+    // Made once a run of the tests, as localedef takes a second or so.
+    static TempDir folder;
+    std::string name = source + "." + charset;
+    fs::path made = folder.path() / name;
+    if (!fs::exists(made)) {
+        RunResult run = run_program({"localedef", "-c", "-i", source, "-f", charset, made.string()}, folder.path(), "");
+        if (!fs::exists(made)) {
+            why = "localedef cannot make the locale " + name + " here: " + run.errors;
+            return {};
+        }
+    }
+    return {"LOCPATH=" + folder.path().string(), "LC_ALL=" + name};
+}
+
 std::vector<std::string> ToolSession::names() const
 {
     std::vector<std::string> found;

@@ -32,6 +32,18 @@ inline std::string shell_words(const std::vector<std::string>& command)
     return line;
 }
 
+// The words of env(1) that run a program in a locale that localedef
+// makes from the system's `source` (such as "en_US") and character set
+// (such as "ISO-8859-1"), into a folder of the tests' own kept until they
+// end; nothing, with `why`, where it cannot be made here.
+std::vector<std::string> made_locale(const std::string& source, const std::string& charset, std::string& why);
+
+// A locale whose character set has no Japanese: en_US in ISO-8859-1.
+inline std::vector<std::string> locale_without_japanese(std::string& why)
+{
+    return made_locale("en_US", "ISO-8859-1", why);
+}
+
 class ToolSession : public testing::Test {
   protected:
     std::filesystem::path file(const std::string& name) const { return dir_.path() / name; }

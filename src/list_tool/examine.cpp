@@ -42,7 +42,7 @@ std::string what_status_is(std::string_view status, bool saved)
     if (saved)
         return not_a_status(shown);
     if (status.size() != STATUS_WIDTH)
-        return "the status " + quoted(shown) + " is not two letters, " + std::string(REMEMBERED) + " or " +
+        return "the status " + quoted_piece(shown) + " is not two letters, " + std::string(REMEMBERED) + " or " +
                std::string(NOT_REMEMBERED) + ", so an answer to this word cannot be saved";
     return not_a_status(shown) + ", and an answer to this word cannot be saved";
 }

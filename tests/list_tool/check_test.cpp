@@ -127,10 +127,10 @@ TEST_F(CheckLists, AHugeLineIsQuotedInPart)
     const std::string piece = "\"" + std::string(80, 'x') + "\" (cut short at 80 characters)";
     EXPECT_EQ(checked.output,
               "zelta_list1.txt:1: a line of 1000005 bytes, more than the 98 that the drill reads whole\n"
-              "zelta_list1.txt:1: no status: an answer to this word cannot be saved\n"
               "zelta_list1.txt:1: the status " +
                   piece +
-                  " is neither OK nor NO: P counts it as not remembered, and U does not show it\n"
+                  " is not two letters, OK or NO, so an answer to this word cannot be saved: P counts it as not "
+                  "remembered, and U does not show it\n"
                   "zelta_list1.txt:1: bytes that are not valid code page 932, from 0x81 at byte "
                   "1000005: \"1,w," +
                   std::string(76, 'x') + "\" (cut short at 80 characters)\n");

@@ -51,7 +51,7 @@ TEST_F(Reorder, FocusPutsTheUnrememberedFirstInTheirOrder)
     put_list(1, MIXED);
     RunResult focused = tool({"focus", "1"});
     EXPECT_EQ(focused.exit_status, 0);
-    EXPECT_EQ(focused.errors, "");
+    EXPECT_EQ(focused.errors, "zelta-list: zelta_list1.txt: 3 words not yet remembered moved to the top\n");
     EXPECT_TRUE(same_bytes("2,\x95\x5C,NO\r\n"
                            "4,dog,NO\n"
                            "6,fig,NO\r\n"
@@ -67,7 +67,9 @@ TEST_F(Reorder, FocusPutsTheUnrememberedFirstInTheirOrder)
 
     // Focused already: nothing changes.
     std::string once = list(1);
-    EXPECT_EQ(tool({"focus", "1"}).exit_status, 0);
+    RunResult again = tool({"focus", "1"});
+    EXPECT_EQ(again.exit_status, 0);
+    EXPECT_EQ(again.errors, "zelta-list: zelta_list1.txt: its 3 words not yet remembered are at the top already\n");
     EXPECT_EQ(list(1), once);
 }
 
@@ -186,7 +188,12 @@ TEST_F(Reorder, WhatTheDrillDoesNotReadStaysAfterTheMovedLines)
             put_list(3, bytes);
             RunResult reordered = tool(command);
             EXPECT_EQ(reordered.exit_status, 0) << reordered.errors;
-            EXPECT_EQ(reordered.errors, "");
+            if (command[0] == "focus") {
+                EXPECT_EQ(reordered.errors.rfind("zelta-list: zelta_list3.txt: ", 0), 0u) << reordered.errors;
+                EXPECT_EQ(std::count(reordered.errors.begin(), reordered.errors.end(), '\n'), 1);
+            } else {
+                EXPECT_EQ(reordered.errors, "");
+            }
             EXPECT_TRUE(same_lines_then_the_rest(bytes, list(3)));
         }
     }

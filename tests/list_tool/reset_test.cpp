@@ -17,7 +17,7 @@ TEST_F(ResetList, OnlyTheStatusLettersChange)
     put_list(2, "1,apple,OK\r\n2,\x95\x5C,NO\r\n3,bread,ok\n4,cake,OK");
     RunResult reset = tool({"reset", "2"});
     EXPECT_EQ(reset.exit_status, 0);
-    EXPECT_EQ(reset.errors, "");
+    EXPECT_EQ(reset.errors, "zelta-list: zelta_list2.txt: 3 of 4 statuses set back to NO\n");
     EXPECT_TRUE(same_bytes("1,apple,NO\r\n2,\x95\x5C,NO\r\n3,bread,NO\n4,cake,NO", list(2)));
     EXPECT_EQ(names(), std::vector<std::string>{"zelta_list2.txt"});
 }

@@ -100,6 +100,16 @@ std::string usage_error(const CLI::App* app, const CLI::Error& error)
     return text + "Run 'zelta-list help " + given.front()->get_name() + "' for what it takes.\n";
 }
 
+// A command line that CLI11 takes but the command does not, said as a
+// usage error is.
+int usage_refused(const CLI::App& command, const std::string& why)
+{
+    complain(why);
+    std::string text = "Run 'zelta-list help " + command.get_name() + "' for what it takes.\n";
+    std::fwrite(text.data(), 1, text.size(), stderr);
+    return EXIT_USAGE;
+}
+
 // help [COMMAND]: as --help does.
 int show_help(const CLI::App& app, const std::vector<Command>& commands, const std::string& asked)
 {
@@ -129,8 +139,10 @@ int run_list_tool(int argc, char** argv)
     NewOptions make;
     std::string made;
     std::string encoding = "utf-8";
-    CLI::App* new_command =
-        app.add_subcommand("new", "make list N, or the lists of a range N-M, from a text of words, one a line");
+    std::string format = "words";
+    std::optional<int> column;
+    CLI::App* new_command = app.add_subcommand(
+        "new", "make list N, or the lists of a range N-M, from a text of words, one a line, or of fields");
     add_lists(*new_command, made,
               "the list, 1 to 8 (zelta_listN.txt in the working folder), or a range, as 1-4: "
               "the words fill its lists in turn, 60 a list")
@@ -139,11 +151,30 @@ int run_list_tool(int argc, char** argv)
                             "the words, each a line: a word, or a word, a tab and OK or NO; standard input if absent");
     new_command->add_option("--encoding", encoding, "the encoding of the words: utf-8 (the default) or cp932")
         ->check(CLI::IsMember({"utf-8", "cp932"}, CLI::ignore_case));
+    new_command
+        ->add_option("--format", format,
+                     "words (the default), or tsv or csv: a text of fields, a tab or a comma between them, as "
+                     "spreadsheets and flashcard programs export them, of which the first is the word")
+        ->check(CLI::IsMember({"words", "tsv", "csv"}, CLI::ignore_case));
+    new_command->add_option("--column", column, "tsv and csv: the field that holds the word, from 1")
+        ->check(CLI::PositiveNumber)
+        ->type_name("N");
+    new_command->add_flag("--header", make.rules.header,
+                          "tsv and csv: pass over the first line, which names the columns");
     new_command->add_flag("--force", make.force, "replace the lists that exist");
     commands.push_back({new_command, [&] {
                             make.lists = lists_of(made);
                             if (CLI::detail::to_lower(encoding) == "cp932")
-                                make.encoding = Encoding::Cp932;
+                                make.rules.encoding = Encoding::Cp932;
+                            std::string named = CLI::detail::to_lower(format);
+                            make.rules.format = named == "tsv"   ? TextFormat::Tsv
+                                                : named == "csv" ? TextFormat::Csv
+                                                                 : TextFormat::Words;
+                            if (make.rules.format == TextFormat::Words && (column || make.rules.header))
+                                return usage_refused(*new_command, std::string(column ? "--column" : "--header") +
+                                                                       " is for a text of fields: add --format tsv "
+                                                                       "or --format csv");
+                            make.rules.column = column.value_or(1);
                             return new_list(make);
                         }});
 

@@ -80,6 +80,23 @@ bool is_blank(std::string_view text)
     return text.find_first_not_of(" \t") == std::string_view::npos;
 }
 
+std::string_view without_blanks(std::string_view text)
+{
+    constexpr std::string_view IDEOGRAPHIC_SPACE = "\u3000";
+    for (;;) {
+        if (text.starts_with(' ') || text.starts_with('\t'))
+            text.remove_prefix(1);
+        else if (text.starts_with(IDEOGRAPHIC_SPACE))
+            text.remove_prefix(IDEOGRAPHIC_SPACE.size());
+        else if (text.ends_with(' ') || text.ends_with('\t'))
+            text.remove_suffix(1);
+        else if (text.ends_with(IDEOGRAPHIC_SPACE))
+            text.remove_suffix(IDEOGRAPHIC_SPACE.size());
+        else
+            return text;
+    }
+}
+
 std::string listed(const std::vector<std::string>& items)
 {
     std::string text;

@@ -102,7 +102,9 @@ TEST_F(Range, WordsThatDoNotFitTheRangeWriteNothing)
         {{"new", "1-2"}, "w1\n,\n", "<stdin>:2: a list break with no words after it\n"},
         {{"new", "1-2"},
          "w1\nw2, w3\n",
-         "<stdin>:2: the word \"w2, w3\" holds a comma, which ends a field in a list\n"},
+         "<stdin>:2: the word \"w2, w3\" holds a comma, which ends a field in a list\n"
+         "zelta-list: if <stdin> has lines of fields between commas, --format csv takes the first field of each line "
+         "as its word, and --column N another\n"},
     };
     put_list(2, "1,kept,OK\r\n");
     for (const Case& c : cases) {

@@ -178,6 +178,15 @@ int run_list_tool(int argc, char** argv)
                             return new_list(make);
                         }});
 
+    std::string added_to;
+    std::vector<std::string> words;
+    CLI::App* add_command =
+        app.add_subcommand("add", "add words at the end of list N, or of the lists of a range N-M, not yet remembered");
+    add_lists(*add_command, added_to, "the list, 1 to 8, or a range, as 1-4: the words fill its lists in turn")
+        ->required();
+    add_command->add_option("WORD", words, "the words; if none, those on standard input, one a line")->type_name("");
+    commands.push_back({add_command, [&] { return add_words(lists_of(added_to), words); }});
+
     std::string exported;
     CLI::App* export_command =
         app.add_subcommand("export", "write list N, or a range N-M, as UTF-8: the word, a tab and the status");

@@ -1,9 +1,8 @@
 // zelta-list: the learner's tool for the word lists, beside the drill.
-// It makes a list from ordinary text, writes one out as UTF-8, checks the
-// lists for lines the drill will not take as the learner expects, and
-// sets a list's statuses back to "NO". It reads and writes lists through
-// the drill's own list layer, so that it judges every line as the drill
-// reads it.
+// It makes a list from ordinary text, adds words to one, writes one out
+// as UTF-8, checks the lists for lines the drill will not take as the
+// learner expects, and sets a list's statuses back to "NO". It reads and writes lists through the drill's
+// own list layer, so that it judges every line as the drill reads it.
 #pragma once
 
 #include <cstdint>
@@ -57,6 +56,10 @@ struct NewOptions {
 // new N [FILE]: list N from a text of words, one entry a line; over a
 // range, the words fill the lists in turn.
 int new_list(const NewOptions& options);
+// add N [WORD...]: the words, or those on standard input, one a line, at
+// the end of list N as entries not yet remembered; over a range, into its
+// lists in turn.
+int add_words(ListRange lists, const std::vector<std::string>& words);
 // export N: list N on standard output as UTF-8, word TAB status a line;
 // over a range, each list after a line that starts a list.
 int export_list(ListRange lists);
@@ -99,6 +102,8 @@ std::string printable(std::string_view utf8);
 std::string shown_text(std::string_view cp932);
 // "a", "a and b", "a, b and c".
 std::string listed(const std::vector<std::string>& items);
+// "numbered 3", "numbered 3 and 4", "numbered 3 to 6".
+std::string numbered(int first, int last);
 // Blanks and tabs alone, or nothing: a line of a text that new passes over.
 bool is_blank(std::string_view text);
 // UTF-8 `text` without the spaces, tabs and ideographic spaces (U+3000)
@@ -157,6 +162,12 @@ std::optional<Examination> read_whole_list(ListFile& file, const std::string& pa
 // Puts the lines of list N in the order `arrange` gives them, whole, and
 // replaces the list at once; refuses a list with a line it cannot move.
 int reorder_list(int list, const std::function<void(std::vector<ListLine>&)>& arrange);
+// The first line that keeps the lines of a list from moving, or from
+// having lines put after them: one that check finds fault with, a last
+// line without CR LF, an entry that an end mark cuts short.
+std::optional<Finding> line_in_the_way(const Examination& examination);
+// Says that list `list` is left as it is, after the line in the way.
+void refuse_for_line(int list, const Finding& line);
 // shuffle's order: the lines in the order that `seed` gives them,
 // whatever their order now.
 void shuffle_lines(std::vector<ListLine>& lines, std::uint64_t seed);

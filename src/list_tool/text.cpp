@@ -105,6 +105,14 @@ std::string listed(const std::vector<std::string>& items)
     return text;
 }
 
+std::string numbered(int first, int last)
+{
+    std::string text = "numbered " + std::to_string(first);
+    if (last == first)
+        return text;
+    return text + (last == first + 1 ? " and " : " to ") + std::to_string(last);
+}
+
 void complain(std::string_view message)
 {
     std::fflush(stdout);  // what came before stays before

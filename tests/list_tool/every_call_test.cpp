@@ -71,11 +71,12 @@ class EveryToolCall : public ToolSession {
         std::vector<Call> calls;
     };
 
-    // Each run starts from list 1 as `old_list_`, and no list 2.
+    // Each run starts from list 1 as `old_list_`, and nothing else.
     Run run_failing(const std::vector<std::string>& arguments, long long n, std::string_view input)
     {
+        for (const std::string& name : names())
+            fs::remove(file(name));
         put_list(1, old_list_);
-        fs::remove(file("zelta_list2.txt"));
         fs::path log = log_dir_.path() / "calls.log";
         fs::remove(log);
         std::vector<std::string> command = {"env", "ZELTA_FAIL_CALL=" + std::to_string(n),
@@ -143,6 +144,8 @@ TEST_F(EveryToolCall, AChangedListIsOldOrNewWhole)
         {{"focus", "1"}, ""},
         {{"shuffle", "1", "--seed", "5"}, ""},
         {{"reset", "1"}, ""},
+        {{"add", "1", "egg", "fig"}, ""},
+        {{"add", "1"}, "egg\nfig\n"},
     };
     for (const Command& command : commands) {
         SCOPED_TRACE(command.arguments[0]);
@@ -223,6 +226,35 @@ TEST_F(EveryToolCall, ARangeIsMadeListByListEachWhole)
         } else if (first_new) {
             EXPECT_NE(run.result.errors.find(second_new ? "zelta_list1.txt and zelta_list2.txt hold the new words"
                                                         : "zelta_list1.txt holds the new words"),
+                      std::string::npos)
+                << run.result.errors;
+        }
+    });
+}
+
+// add over a range, each of its calls failing: each list holds its old
+// bytes or its new ones, whole, the first written before the second is
+// made, and a failure halfway says that the same command adds the rest.
+TEST_F(EveryToolCall, AnAddOverARangeIsWrittenListByList)
+{
+    if (!native_program())
+        GTEST_SKIP() << "needs the fault switch of the program as built";
+    old_list_.clear();
+    for (int i = 1; i <= 59; ++i)
+        old_list_ += std::to_string(i) + ",w" + std::to_string(i) + ",OK\r\n";
+    const std::string first = old_list_ + "60,x,NO\r\n";
+    each_call_failing({"add", "1-2", "x", "y"}, "", [&](const Run& run, const std::string&) {
+        bool first_new = list(1) == first;
+        EXPECT_TRUE(first_new || same_bytes(old_list_, list(1)));
+        bool second_new = has_list(2);
+        if (second_new) {
+            EXPECT_EQ(list(2), "1,y,NO\r\n");
+        }
+        EXPECT_TRUE(first_new || !second_new) << "the lists are written in turn";
+        if (run.result.exit_status == 0) {
+            EXPECT_TRUE(first_new && second_new);
+        } else if (first_new && !second_new) {
+            EXPECT_NE(run.result.errors.find("once the cause is mended, the same command adds the rest"),
                       std::string::npos)
                 << run.result.errors;
         }

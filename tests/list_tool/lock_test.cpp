@@ -24,8 +24,11 @@ class ListLock : public ToolSession {
     void expect_each_refused(const std::string& refusal)
     {
         const std::string before = list(1);
-        const std::vector<std::string> commands[] = {
-            {"new", "1", "--force", "words"}, {"focus", "1"}, {"shuffle", "1", "--seed", "1"}, {"reset", "1"}};
+        const std::vector<std::string> commands[] = {{"new", "1", "--force", "words"},
+                                                     {"focus", "1"},
+                                                     {"shuffle", "1", "--seed", "1"},
+                                                     {"reset", "1"},
+                                                     {"add", "1", "egg"}};
         for (const std::vector<std::string>& command : commands) {
             SCOPED_TRACE(command[0]);
             RunResult refused = tool(command);

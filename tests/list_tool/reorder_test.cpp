@@ -107,8 +107,8 @@ TEST_F(Reorder, ALineThatCannotBeMovedLeavesTheListAsItIs)
         std::string bytes;
         std::string refusal;  // the first line of standard error
     } cases[] = {
-        {"1,a,NO\r\n2,b,OK", "zelta_list3.txt:2: the last line has no CR LF, and would join the next one once moved"},
-        {"1,a,NO\r\n2,b,OK\r", "zelta_list3.txt:2: the last line has no CR LF, and would join the next one once moved"},
+        {"1,a,NO\r\n2,b,OK", "zelta_list3.txt:2: the last line has no CR LF, and would join a line put after it"},
+        {"1,a,NO\r\n2,b,OK\r", "zelta_list3.txt:2: the last line has no CR LF, and would join a line put after it"},
         {"1,a,NO\r\n2,b\r\n3,c,NO\r\n",
          "zelta_list3.txt:2: a missing field: the drill reads number \"2\", word \"b\" and no status, so an answer to "
          "this word cannot be saved"},

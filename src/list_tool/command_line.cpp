@@ -26,6 +26,15 @@ CLI::Option* add_lists(CLI::App& command, std::string& lists, const std::string&
     return command.add_option("N", lists, what)->check(LIST_RANGE)->type_name("");
 }
 
+const CLI::Validator ONE_LIST(
+    [](const std::string& text) {
+        std::optional<ListRange> lists = parse_list_range(text);
+        if (lists && lists->first != lists->last)
+            return ::quoted(printable(text)) + " is a range: give one list, 1 to " + std::to_string(LIST_COUNT);
+        return why_no_list_range(text);
+    },
+    "");
+
 // Lists as given, the validator having passed them.
 ListRange lists_of(const std::string& text)
 {
@@ -186,6 +195,12 @@ int run_list_tool(int argc, char** argv)
         ->required();
     add_command->add_option("WORD", words, "the words; if none, those on standard input, one a line")->type_name("");
     commands.push_back({add_command, [&] { return add_words(lists_of(added_to), words); }});
+
+    std::string edited;
+    CLI::App* edit_command = app.add_subcommand(
+        "edit", "open list N in the editor that VISUAL or EDITOR names, as export writes it, and make it again");
+    edit_command->add_option("N", edited, "the list, 1 to 8")->check(ONE_LIST)->type_name("")->required();
+    commands.push_back({edit_command, [&] { return edit_list(lists_of(edited).first); }});
 
     std::string exported;
     CLI::App* export_command =

@@ -1,7 +1,8 @@
 // zelta-list: the learner's tool for the word lists, beside the drill.
-// It makes a list from ordinary text, adds words to one, writes one out
-// as UTF-8, checks the lists for lines the drill will not take as the
-// learner expects, and sets a list's statuses back to "NO". It reads and writes lists through the drill's
+// It makes a list from ordinary text, adds words to one, opens one in the
+// learner's editor, writes one out as UTF-8, checks the lists for lines
+// the drill will not take as the learner expects, and sets a list's
+// statuses back to "NO". It reads and writes lists through the drill's
 // own list layer, so that it judges every line as the drill reads it.
 #pragma once
 
@@ -60,6 +61,9 @@ int new_list(const NewOptions& options);
 // the end of list N as entries not yet remembered; over a range, into its
 // lists in turn.
 int add_words(ListRange lists, const std::vector<std::string>& words);
+// edit N: list N as export writes it, in the learner's editor, and the
+// list made again of the text as new makes it.
+int edit_list(int list);
 // export N: list N on standard output as UTF-8, word TAB status a line;
 // over a range, each list after a line that starts a list.
 int export_list(ListRange lists);

@@ -11,7 +11,7 @@
 #include "system_calls.h"
 
 FileKind real_file_kind(const char* path);
-int real_make_unique_file(std::string& name);
+int real_make_unique_file(std::string& name, int suffix_size);
 int real_permissions_for(const char* path);
 bool real_set_permissions(int fd, int mode);
 bool real_close_written(int fd);
@@ -49,11 +49,11 @@ FileKind file_kind(const char* path)
     return kind;
 }
 
-int make_unique_file(std::string& name)
+int make_unique_file(std::string& name, int suffix_size)
 {
     if (injected("create", -1, path_detail(name.c_str())))
         return -1;
-    int fd = real_make_unique_file(name);
+    int fd = real_make_unique_file(name, suffix_size);
     log_call("create", fd, path_detail(name.c_str()), outcome(fd >= 0));
     return fd;
 }

@@ -7,6 +7,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 inline constexpr int STDIN_FD = 0;
 inline constexpr int STDOUT_FD = 1;
@@ -116,6 +117,37 @@ enum class Replaced {
     InPlaceBut,  // `path` holds `bytes`, but a step after the rename failed
 };
 Replaced replace_file(const char* path, std::string_view bytes, bool replace, std::string& error);
+
+bool remove_file(const char* path);
+
+// What zelta-list's edit command asks of the system (posix_edit.cpp;
+// windows_tool.cpp and windows_view.cpp): a file of text beside a list,
+// and the learner's editor run on it.
+
+// A file of text for the learner to edit.
+struct TextFile {
+    std::string name;   // beside the list, as made
+    std::string bytes;  // as written, the platform's line breaks in it
+};
+// Makes a file exclusively under a name that no file had: `stem`, random
+// letters and ".txt", so that editors know it for text. It holds `text`
+// with the line breaks of the platform's text files (CR LF on Windows).
+// Nothing, with `error` saying why and no file left, on a failure.
+std::optional<TextFile> make_text_file(const std::string& stem, std::string_view text, std::string& error);
+
+// The value of environment variable `name`, as UTF-8; empty where unset.
+std::string environment_value(const char* name);
+// The editor where the learner names none: vi on POSIX, notepad on Windows.
+const char* usual_editor();
+// Runs `editor`, a command that may hold arguments of its own ("code
+// --wait"), with the full name of `file` as one more argument, never as
+// part of a command line; with the standard streams as they are, and
+// Ctrl+C left to end the editor. Gives its exit status, or -1 with `error`
+// saying why it did not start.
+int run_editor(const std::string& editor, const std::string& file, std::string& error);
+// Whether the learner can be asked a question: standard input and standard
+// error are a terminal.
+bool can_ask_learner();
 
 // What zelta-list's drill command asks of the system (posix_view.cpp and
 // windows_view.cpp): finding the drill, starting it, and showing its code

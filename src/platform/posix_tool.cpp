@@ -63,9 +63,9 @@ FileKind file_kind(const char* path)
     return S_ISREG(info.st_mode) ? FileKind::Regular : FileKind::Other;
 }
 
-int make_unique_file(std::string& name)
+int make_unique_file(std::string& name, int suffix_size)
 {
-    return ::mkostemp(name.data(), O_CLOEXEC);
+    return ::mkostemps(name.data(), suffix_size, O_CLOEXEC);
 }
 
 int permissions_for(const char* path)

@@ -100,7 +100,7 @@ static struct sigaction saved_actions[std::size(SIGNALS_OUTLIVED)];
 // system reap the child unasked, and its exit status would be lost.
 static struct sigaction saved_child_action;
 
-static void ignore_signals_outlived()
+void ignore_signals_outlived()
 {
     struct sigaction ignore = {};
     ignore.sa_handler = SIG_IGN;
@@ -113,7 +113,7 @@ static void ignore_signals_outlived()
     ::sigaction(SIGCHLD, &by_default, &saved_child_action);
 }
 
-static void restore_signals_outlived()
+void restore_signals_outlived()
 {
     for (std::size_t i = 0; i < std::size(SIGNALS_OUTLIVED); ++i)
         ::sigaction(SIGNALS_OUTLIVED[i], &saved_actions[i], nullptr);
@@ -179,13 +179,10 @@ bool start_with_output_pipe(const std::string& program, ChildProgram& child, std
     return true;
 }
 
-int wait_for_program(ChildProgram& child)
+int wait_for_child(long long id)
 {
-    // Closed first: a child still writing then ends at its next write.
-    ::close(child.output_fd);
-    child.output_fd = -1;
     int status = 0;
-    pid_t pid = static_cast<pid_t>(child.id);
+    pid_t pid = static_cast<pid_t>(id);
     while (::waitpid(pid, &status, 0) < 0 && errno == EINTR) {
     }
     restore_signals_outlived();
@@ -193,6 +190,14 @@ int wait_for_program(ChildProgram& child)
     if (WIFSIGNALED(status))
         return SIGNAL_STATUS_BASE + WTERMSIG(status);
     return WEXITSTATUS(status);
+}
+
+int wait_for_program(ChildProgram& child)
+{
+    // Closed first: a child still writing then ends at its next write.
+    ::close(child.output_fd);
+    child.output_fd = -1;
+    return wait_for_child(child.id);
 }
 
 struct LocaleConverter {

@@ -31,14 +31,24 @@ void pause_briefly();
 void add_claimed_list(const char* path);
 bool is_claimed_list(const char* path);
 
+// posix_view.cpp: while a program that zelta-list started runs, Ctrl+C,
+// Ctrl+\ and a closed output end that program alone, and SIGCHLD is as
+// waiting for it needs; the program itself is given them back as they were.
+void ignore_signals_outlived();
+void restore_signals_outlived();
+// Waits for child `id` to end, then restore_signals_outlived(); gives its
+// exit status, or 128 + the number of the signal that ended it.
+int wait_for_child(long long id);
+
 // posix_tool.cpp: what zelta-list alone calls.
 
 // The character set of the locale the environment names ("UTF-8",
 // "EUC-JP", "ANSI_X3.4-1968"); the program itself stays in "C".
 std::string locale_charset();
 
-// mkostemp(3): `name` ends in XXXXXX, which it fills in.
-int make_unique_file(std::string& name);
+// mkostemps(3): `name` ends in XXXXXX and then `suffix_size` bytes, and
+// the Xs are filled in.
+int make_unique_file(std::string& name, int suffix_size = 0);
 // The permissions of `path`, or those a new file gets under the umask
 // where there is none; -1 where they cannot be told.
 int permissions_for(const char* path);
@@ -48,7 +58,6 @@ bool close_written(int fd);
 bool rename_file(const char* from, const char* to);
 // link(2): puts `to` in place only where nothing is there yet.
 bool link_file(const char* from, const char* to);
-bool remove_file(const char* path);
 int open_folder(const char* path);
 // The names in `folder`; nothing where it cannot be read.
 std::vector<std::string> names_in_folder(const char* folder);

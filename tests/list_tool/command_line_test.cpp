@@ -82,8 +82,8 @@ TEST_F(CommandLine, WhatIsMissingOrWrongIsSaid)
 // A command that is none, or none at all: the commands, and where to read more.
 TEST_F(CommandLine, WhatIsNoCommandIsNamed)
 {
-    const std::string commands = "the commands are new, add, export, check, reset, focus, shuffle, stats, drill and "
-                                 "help\n"
+    const std::string commands = "the commands are new, add, edit, export, check, reset, focus, shuffle, stats, drill "
+                                 "and help\n"
                                  "Run 'zelta-list help' for what each command takes.\n";
     struct Case {
         std::vector<std::string> arguments;
@@ -108,13 +108,13 @@ TEST_F(CommandLine, WhatIsNoCommandIsNamed)
 
 TEST_F(CommandLine, HelpAndVersion)
 {
-    const std::vector<std::string> commands = {"new",   "add",     "export", "check", "reset",
-                                               "focus", "shuffle", "stats",  "help"};
+    const std::vector<std::string> commands = {"new",   "add",   "edit",    "export", "check",
+                                               "reset", "focus", "shuffle", "stats",  "help"};
     RunResult help = tool({"--help"});
     EXPECT_EQ(help.exit_status, 0);
     EXPECT_EQ(help.output.substr(0, help.output.find('\n')),
-              "Commands for the word lists of zelta, the vocabulary drill: new, add, export, check, reset, focus, "
-              "shuffle, stats, drill and help.");
+              "Commands for the word lists of zelta, the vocabulary drill: new, add, edit, export, check, reset, "
+              "focus, shuffle, stats, drill and help.");
     for (const std::string& command : commands)
         EXPECT_NE(help.output.find("\n  " + command + " "), std::string::npos) << command;
     EXPECT_EQ(tool({"help"}).output, help.output);

@@ -12,6 +12,7 @@
 
 #include <gtest/gtest.h>
 
+#include "scripted_editor.h"
 #include "tool_session.h"
 
 namespace {
@@ -79,8 +80,9 @@ class EveryToolCall : public ToolSession {
         put_list(1, old_list_);
         fs::path log = log_dir_.path() / "calls.log";
         fs::remove(log);
-        std::vector<std::string> command = {"env", "ZELTA_FAIL_CALL=" + std::to_string(n),
-                                            "ZELTA_FAULT_LOG=" + log.string(), ZELTA_FAULTY_LIST_PROGRAM};
+        std::vector<std::string> command = environment_;
+        command.insert(command.end(), {"ZELTA_FAIL_CALL=" + std::to_string(n), "ZELTA_FAULT_LOG=" + log.string(),
+                                       ZELTA_FAULTY_LIST_PROGRAM});
         command.insert(command.end(), arguments.begin(), arguments.end());
         Run run{with_lf(run_program(command, dir_.path(), input)), read_log(log)};
         EXPECT_FALSE(run.result.timed_out);
@@ -102,7 +104,7 @@ class EveryToolCall : public ToolSession {
             Run run = run_failing(arguments, n, input);
             const std::string& name = clean.calls[static_cast<std::size_t>(n - 1)].name;
             SCOPED_TRACE("call " + std::to_string(n) + ": " + name + "; " + run.result.errors);
-            std::vector<std::string> now = names();
+            std::vector<std::string> now = lists_and_strays(run);
             EXPECT_TRUE(now == std::vector<std::string>{"zelta_list1.txt"} ||
                         now == (std::vector<std::string>{"zelta_list1.txt", "zelta_list2.txt"}))
                 << "a file left beside the lists";
@@ -128,8 +130,23 @@ class EveryToolCall : public ToolSession {
         return after;
     }
 
+    // The names in the folder but an edited text that a failed run kept
+    // and named: as it must keep it when it writes nothing, or as it could
+    // not remove it.
+    std::vector<std::string> lists_and_strays(const Run& run) const
+    {
+        std::vector<std::string> found;
+        for (const std::string& name : names()) {
+            bool named = run.result.errors.find(" " + name) != std::string::npos;
+            if (!(name.starts_with("zelta_list1-edit-") && named && run.result.exit_status == 1))
+                found.push_back(name);
+        }
+        return found;
+    }
+
     TempDir log_dir_;
     std::string old_list_ = OLD_LIST;
+    std::vector<std::string> environment_ = {"env"};  // and the variables each run gets
 };
 
 TEST_F(EveryToolCall, AChangedListIsOldOrNewWhole)
@@ -259,6 +276,41 @@ TEST_F(EveryToolCall, AnAddOverARangeIsWrittenListByList)
                 << run.result.errors;
         }
     });
+}
+
+// edit, each of its calls failing: the list is old or new, whole, and where
+// nothing is written the edited text is kept and named, or there was
+// nothing edited to keep.
+TEST_F(EveryToolCall, AnEditIsWrittenWholeOrItsTextKept)
+{
+    if (!native_program())
+        GTEST_SKIP() << "needs the fault switch of the program as built";
+    const std::string text = "egg\nfig\tOK\n";
+    ScriptedEditor editor({writes(text)});
+    environment_ = {"env", "-u", "EDITOR", "VISUAL=" + editor.command()};
+    int runs = 1;  // of the editor, so far: the run without failures ran it
+    each_call_failing({"edit", "1"}, "", [&](const Run& run, const std::string& after) {
+        std::string now = list(1);
+        EXPECT_TRUE(now == OLD_LIST || now == after) << now;
+        bool edited = editor.runs() > runs;
+        runs = editor.runs();
+        bool kept = names().size() > 1;
+        if (run.result.exit_status == 0) {
+            EXPECT_EQ(now, after);
+            EXPECT_FALSE(kept);
+        }
+        // What was edited and not written is kept.
+        if (now == OLD_LIST) {
+            EXPECT_EQ(kept, edited) << run.result.errors;
+        } else if (kept) {
+            EXPECT_NE(run.result.errors.find(", the edited text, cannot be removed"), std::string::npos);
+        }
+        for (const std::string& name : names())
+            if (name != "zelta_list1.txt") {
+                EXPECT_EQ(get(name), text) << name;
+            }
+    });
+    EXPECT_EQ(list(1), "1,egg,NO\r\n2,fig,OK\r\n");
 }
 
 // A failure after the rename leaves the new list in place, and the

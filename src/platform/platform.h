@@ -118,6 +118,11 @@ enum class Replaced {
 };
 Replaced replace_file(const char* path, std::string_view bytes, bool replace, std::string& error);
 
+// The arguments the program was started with, as UTF-8: on Windows those
+// of the wide command line, as the console typed them, whatever its code
+// page; on POSIX `argv` as it is.
+std::vector<std::string> program_arguments(int argc, char** argv);
+
 bool remove_file(const char* path);
 
 // What zelta-list's edit command asks of the system (posix_edit.cpp;

@@ -141,3 +141,8 @@ bool output_shows_utf8()
 {
     return locale_charset() == "UTF-8";
 }
+
+std::vector<std::string> program_arguments(int argc, char** argv)
+{
+    return std::vector<std::string>(argv, argv + argc);
+}

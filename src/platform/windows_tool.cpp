@@ -16,6 +16,8 @@
 #include <sys/stat.h>
 #include <windows.h>
 
+#include <shellapi.h>
+
 static UINT code_page_of(Encoding encoding)
 {
     return encoding == Encoding::Utf8 ? CP_UTF8 : 932;
@@ -275,4 +277,26 @@ std::optional<TextFile> make_text_file(const std::string& stem, std::string_view
         return std::nullopt;
     }
     return file;
+}
+
+std::vector<std::string> program_arguments(int argc, char** argv)
+{
+    // The arguments that main gets are in the ANSI code page, where a
+    // Japanese word typed at the console is lost to "?".
+    int count = 0;
+    LPWSTR* wide = ::CommandLineToArgvW(::GetCommandLineW(), &count);
+    if (wide == nullptr)
+        return std::vector<std::string>(argv, argv + argc);
+    std::vector<std::string> arguments;
+    for (int i = 0; i < count; ++i) {
+        // Not from_wide: half a surrogate pair becomes U+FFFD, which a word
+        // is then refused for, rather than the argument going missing.
+        int size = ::WideCharToMultiByte(CP_UTF8, 0, wide[i], -1, nullptr, 0, nullptr, nullptr);
+        std::string argument(static_cast<std::size_t>(size > 0 ? size : 1), '\0');
+        ::WideCharToMultiByte(CP_UTF8, 0, wide[i], -1, argument.data(), size, nullptr, nullptr);
+        argument.pop_back();  // the NUL
+        arguments.push_back(std::move(argument));
+    }
+    ::LocalFree(wide);
+    return arguments;
 }

@@ -2,6 +2,8 @@
 // arguments, and --help and --version; then the command's own function.
 // Each command is a subcommand and the function that runs it: one more
 // command is one more entry in the table that run_list_tool builds.
+#include <charconv>
+
 #include <CLI/CLI.hpp>
 
 #include "list_tool.h"
@@ -32,6 +34,17 @@ const CLI::Validator ONE_LIST(
         if (lists && lists->first != lists->last)
             return ::quoted(printable(text)) + " is a range: give one list, 1 to " + std::to_string(LIST_COUNT);
         return why_no_list_range(text);
+    },
+    "");
+
+// A field of a line, counted from 1.
+const CLI::Validator FIELD_NUMBER(
+    [](const std::string& text) {
+        int number = 0;
+        auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), number);
+        if (error == std::errc{} && end == text.data() + text.size() && number >= 1)
+            return std::string();
+        return ::quoted(printable(text)) + " is no field: they are counted from 1, the second as 2";
     },
     "");
 
@@ -166,7 +179,7 @@ int run_list_tool(int argc, char** argv)
                      "spreadsheets and flashcard programs export them, of which the first is the word")
         ->check(CLI::IsMember({"words", "tsv", "csv"}, CLI::ignore_case));
     new_command->add_option("--column", column, "tsv and csv: the field that holds the word, from 1")
-        ->check(CLI::PositiveNumber)
+        ->check(FIELD_NUMBER)
         ->type_name("N");
     new_command->add_flag("--header", make.rules.header,
                           "tsv and csv: pass over the first line, which names the columns");

@@ -241,14 +241,17 @@ TEST_F(TextOfFields, OptionsForFieldsNeedAFormatOfFields)
                                     " is for a text of fields: add --format tsv or --format csv\n"
                                     "Run 'zelta-list help new' for what it takes.\n");
     }
-    for (const std::vector<std::string>& arguments : {std::vector<std::string>{"new", "1", "--format", "xml"},
-                                                      {"new", "1", "--format", "tsv", "--column", "0"},
-                                                      {"new", "1", "--format", "tsv", "--column", "x"}}) {
-        SCOPED_TRACE(testing::PrintToString(arguments));
-        RunResult wrong = tool(arguments, "apple\n");
+    for (const char* given : {"0", "x", "-1", "99999999999"}) {
+        SCOPED_TRACE(given);
+        RunResult wrong = tool({"new", "1", "--format", "tsv", "--column", given}, "apple\n");
         EXPECT_EQ(wrong.exit_status, 2);
-        EXPECT_NE(wrong.errors.find("\nRun 'zelta-list help new' for what it takes.\n"), std::string::npos);
+        EXPECT_EQ(wrong.errors, "zelta-list: --column: \"" + std::string(given) +
+                                    "\" is no field: they are counted from 1, the second as 2\n"
+                                    "Run 'zelta-list help new' for what it takes.\n");
     }
+    RunResult wrong = tool({"new", "1", "--format", "xml"}, "apple\n");
+    EXPECT_EQ(wrong.exit_status, 2);
+    EXPECT_NE(wrong.errors.find("\nRun 'zelta-list help new' for what it takes.\n"), std::string::npos);
     EXPECT_EQ(names(), std::vector<std::string>{});
 }
 

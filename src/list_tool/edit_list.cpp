@@ -4,7 +4,9 @@
 // meanwhile; a list that changed by then is left as it is. The edited
 // text is never lost: whatever keeps it from the list, it stays in its
 // file, and the message names it.
+#include <cerrno>
 #include <cstdio>
+#include <cstring>
 
 #include "list_tool.h"
 #include "wordlist/wordlist.h"
@@ -76,20 +78,30 @@ bool edited(const std::string& editor, const TextFile& file)
     return false;
 }
 
-// The text as the editor left it, or nothing where it cannot be read.
+// The text as the editor left it, or nothing, having said why, where it
+// cannot be read whole.
 std::optional<std::string> read_back(const TextFile& file)
 {
     int fd = open_existing_file(file.name.c_str(), FileAccess::Read);
-    if (fd < 0)
+    if (fd < 0) {
+        complain(file.name + ", the edited text, cannot be read: " + std::strerror(errno));
         return std::nullopt;
+    }
     std::string text;
     char buffer[64 * 1024];
     std::int64_t got = 0;
     while (text.size() <= INPUT_MAX && (got = read_some(fd, buffer, sizeof buffer)) > 0)
         text.append(buffer, static_cast<std::size_t>(got));
+    int error = errno;
     close_file(fd);
-    if (got < 0 || text.size() > INPUT_MAX)
+    if (got < 0) {
+        complain(file.name + ", the edited text, cannot be read to its end: " + std::strerror(error));
         return std::nullopt;
+    }
+    if (text.size() > INPUT_MAX) {
+        refuse_too_long(file.name);
+        return std::nullopt;
+    }
     return text;
 }
 
@@ -190,12 +202,10 @@ int edit_list(int list)
             return EXIT_REFUSED;
         }
         std::optional<std::string> text = read_back(*file);
-        if (!text) {
-            complain(file->name + " cannot be read back whole");
+        if (!text)
             return keep_text(*file, list,
                              "mend the cause, and 'zelta-list new " + std::to_string(list) + " --force " + file->name +
                                  "' puts it in place");
-        }
         if (*text == file->bytes) {
             remove_text(*file);
             complain("the text is unchanged: nothing written to " + path);

@@ -35,10 +35,10 @@ struct ListRange {
 enum class TextFormat {
     Words,  // a word, or a word, a tab and OK or NO
     Tsv,    // fields between tabs
-    Csv,    // fields between commas, a field in double quotes holding any
+    Csv,    // fields between commas; one in double quotes may hold commas, quotes and line breaks
 };
 
-// How new reads a text.
+// How new reads a text, and edit the text the learner edited.
 struct TextRules {
     TextFormat format = TextFormat::Words;
     Encoding encoding = Encoding::Utf8;
@@ -60,7 +60,7 @@ int new_list(const NewOptions& options);
 // add N [WORD...]: the words, or those on standard input, one a line, at
 // the end of list N as entries not yet remembered; over a range, into its
 // lists in turn.
-int add_words(ListRange lists, const std::vector<std::string>& words);
+int add_words(ListRange lists, const std::vector<std::string>& arguments);
 // edit N: list N as export writes it, in the learner's editor, and the
 // list made again of the text as new makes it.
 int edit_list(int list);

@@ -123,6 +123,7 @@ Replaced replace_file(const char* path, std::string_view bytes, bool replace, st
 // page; on POSIX `argv` as it is.
 std::vector<std::string> program_arguments(int argc, char** argv);
 
+// Removes file `path`; false where it could not.
 bool remove_file(const char* path);
 
 // What zelta-list's edit command asks of the system (posix_edit.cpp;

@@ -202,6 +202,10 @@ int edit_list(int list)
             return EXIT_REFUSED;
         }
         std::optional<std::string> text = read_back(*file);
+        if (!text && file_kind(file->name.c_str()) == FileKind::Missing) {
+            complain("nothing written to " + path + ", as the editor left no text");
+            return EXIT_REFUSED;
+        }
         if (!text)
             return keep_text(*file, list,
                              "mend the cause, and 'zelta-list new " + std::to_string(list) + " --force " + file->name +

@@ -56,13 +56,11 @@ std::variant<std::monostate, std::string, Given> given_word(const TextLine& line
     bool fields = rules.format != TextFormat::Words;
     bool a_status = !line.status || *line.status == REMEMBERED || *line.status == NOT_REMEMBERED;
     signs.fields_by_tab |= !a_status && looks_like_a_field(*line.status);
-    if (fields) {
-        if (std::string markup = html_markup(line.field); !markup.empty())
-            return "the word " + quoted(shown_word(line.field, rules.encoding)) + " holds HTML markup, " +
-                   quoted(printable(markup)) +
-                   ", which the drill would show as it is: export the words as plain "
-                   "text, or write them without it";
-    }
+    std::string markup = fields ? html_markup(line.field) : "";
+    if (!markup.empty())
+        return "the word " + quoted(shown_word(line.field, rules.encoding)) + " holds HTML markup, " +
+               quoted(printable(markup)) + ", which the drill would show as it is: export the words as plain text, " +
+               "or write them without it";
     ListWord word = list_word(line.field, rules.encoding);
     if (word.blank) {
         if (fields)

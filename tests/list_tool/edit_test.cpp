@@ -115,6 +115,22 @@ TEST_F(EditList, AFailedEditorOrAnUnchangedTextWritesNothing)
     }
 }
 
+TEST_F(EditList, AnEditorThatRemovesTheTextWritesNothing)
+{
+    if (!native_program())
+        GTEST_SKIP() << "a shell script for an editor";
+    EditorStep removing = leaves_it();
+    removing.shell = "rm -f \"$file\"";
+    ScriptedEditor editor({removing});
+    RunResult edited = edit(editor);
+    EXPECT_EQ(edited.exit_status, 1);
+    EXPECT_NE(edited.errors.find("zelta-list: nothing written to zelta_list1.txt, as the editor left no text\n"),
+              std::string::npos)
+        << edited.errors;
+    EXPECT_EQ(list(1), LIST);
+    EXPECT_EQ(names(), std::vector<std::string>{"zelta_list1.txt"});
+}
+
 TEST_F(EditList, AnEditorThatCannotStartWritesNothing)
 {
     RunResult edited = run(command({"VISUAL=" + file("no such editor").string()}), dir_.path());

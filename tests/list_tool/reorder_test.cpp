@@ -71,6 +71,14 @@ TEST_F(Reorder, FocusPutsTheUnrememberedFirstInTheirOrder)
     EXPECT_EQ(again.exit_status, 0);
     EXPECT_EQ(again.errors, "zelta-list: zelta_list1.txt: its 3 words not yet remembered are at the top already\n");
     EXPECT_EQ(list(1), once);
+
+    put_list(1, "1,apple,OK\r\n");
+    EXPECT_EQ(tool({"focus", "1"}).errors,
+              "zelta-list: zelta_list1.txt: no word is not yet remembered, so none moved\n");
+    put_list(1, "1,apple,OK\r\n2,bread,NO\r\n");
+    EXPECT_EQ(tool({"focus", "1"}).errors, "zelta-list: zelta_list1.txt: 1 word not yet remembered moved to the top\n");
+    EXPECT_EQ(tool({"focus", "1"}).errors,
+              "zelta-list: zelta_list1.txt: its 1 word not yet remembered is at the top already\n");
 }
 
 TEST_F(Reorder, ShuffleGivesAPermutationTheSameForTheSameSeed)

@@ -22,6 +22,14 @@ TEST_F(ResetList, OnlyTheStatusLettersChange)
     EXPECT_EQ(names(), std::vector<std::string>{"zelta_list2.txt"});
 }
 
+TEST_F(ResetList, ItSaysHowManyOfHowMany)
+{
+    put_list(1, "1,apple,NO\r\n");
+    EXPECT_EQ(tool({"reset", "1"}).errors, "zelta-list: zelta_list1.txt: 0 of 1 status set back to NO\n");
+    put_list(1, "");
+    EXPECT_EQ(tool({"reset", "1"}).errors, "zelta-list: zelta_list1.txt: 0 of 0 statuses set back to NO\n");
+}
+
 TEST_F(ResetList, LinesWithoutATwoLetterStatusAreLeftAndReported)
 {
     const std::string before = "1,apple\r\n2,pear,OK\r\n3,,OK\r\n4,plum,OKAY\r\n\r\n6,fig,OK\r\n";

@@ -38,12 +38,8 @@ std::optional<Original> read_original(int list)
         original.text = std::move(text.text);
         return original;
     }
-    for (const Finding& finding : text.findings) {
-        if (finding.line == 0)
-            complain(path + ": " + finding.message);
-        else
-            report_line(path, finding.line, finding.message);
-    }
+    for (const Finding& finding : text.findings)
+        report_finding(path, finding);
     complain(path + " is left as it is: its text would not give back the lines named above; 'zelta-list check " +
              std::to_string(list) + "' says what to mend");
     return std::nullopt;

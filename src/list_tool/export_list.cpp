@@ -234,12 +234,8 @@ int export_list(ListRange lists)
         return EXIT_REFUSED;
     if (findings.empty())
         return EXIT_DONE;
-    for (const auto& [path, finding] : findings) {
-        if (finding.line == 0)
-            complain(path + ": " + finding.message);
-        else
-            report_line(path, finding.line, finding.message);
-    }
+    for (const auto& [path, finding] : findings)
+        report_finding(path, finding);
     complain("the text is not an exact copy of " + list_names(lists) + ": the lines named above say how");
     return EXIT_REFUSED;
 }

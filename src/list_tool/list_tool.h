@@ -271,5 +271,8 @@ std::string list_names(ListRange lists);
 std::string why_not_opened(const std::string& path, ListAccess access);
 // "path:line: message" on standard error, in the form editors jump to.
 void report_line(std::string_view path, std::size_t line, std::string_view message);
+// A finding of list `path` on standard error: by its line, or, of the
+// list as a whole, as "zelta-list: path: message".
+void report_finding(const std::string& path, const Finding& finding);
 // Writes `bytes` to standard output; false, having said so, if it failed.
 bool write_output(std::string_view bytes);

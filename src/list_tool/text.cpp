@@ -129,6 +129,14 @@ void report_line(std::string_view path, std::size_t line, std::string_view messa
     std::fflush(stderr);
 }
 
+void report_finding(const std::string& path, const Finding& finding)
+{
+    if (finding.line == 0)
+        complain(path + ": " + finding.message);
+    else
+        report_line(path, finding.line, finding.message);
+}
+
 bool write_output(std::string_view bytes)
 {
     if (std::fwrite(bytes.data(), 1, bytes.size(), stdout) == bytes.size() && std::fflush(stdout) == 0)

@@ -74,31 +74,44 @@ bool edited(const std::string& editor, const TextFile& file)
     return false;
 }
 
-// The text as the editor left it, or nothing, having said why, where it
-// cannot be read whole.
-std::optional<std::string> read_back(const TextFile& file)
+// What the editor left in the text's file.
+struct Left {
+    enum { Read, Gone, Unread } outcome = Read;
+    std::string text;  // what was read
+};
+
+// The text as the editor left it; where it cannot be read whole, having
+// said why.
+Left read_back(const TextFile& file)
 {
+    Left left;
     int fd = open_existing_file(file.name.c_str(), FileAccess::Read);
     if (fd < 0) {
-        complain(file.name + ", the edited text, cannot be read: " + std::strerror(errno));
-        return std::nullopt;
+        left.outcome = file_kind(file.name.c_str()) == FileKind::Missing ? Left::Gone : Left::Unread;
+        if (left.outcome == Left::Unread)
+            complain(file.name + ", the edited text, cannot be read");
+        return left;
     }
-    std::string text;
     char buffer[64 * 1024];
     std::int64_t got = 0;
-    while (text.size() <= INPUT_MAX && (got = read_some(fd, buffer, sizeof buffer)) > 0)
-        text.append(buffer, static_cast<std::size_t>(got));
+    while (left.text.size() <= INPUT_MAX && (got = read_some(fd, buffer, sizeof buffer)) > 0)
+        left.text.append(buffer, static_cast<std::size_t>(got));
     int error = errno;
     close_file(fd);
     if (got < 0) {
         complain(file.name + ", the edited text, cannot be read to its end: " + std::strerror(error));
-        return std::nullopt;
-    }
-    if (text.size() > INPUT_MAX) {
+        left.outcome = Left::Unread;
+    } else if (left.text.size() > INPUT_MAX) {
         refuse_too_long(file.name);
-        return std::nullopt;
+        left.outcome = Left::Unread;
     }
-    return text;
+    return left;
+}
+
+// How a kept text reaches list `list`.
+std::string how_to_put(const TextFile& file, int list)
+{
+    return "'zelta-list new " + std::to_string(list) + " --force " + file.name + "' puts it in place";
 }
 
 // Whether the learner, asked on the terminal, will edit the text again.
@@ -140,7 +153,7 @@ bool remove_text(const TextFile& file)
 int write_edited(int list, const TextFile& file, const Original& original, const Placed& placed)
 {
     std::string path = list_path(list);
-    std::string put = "'zelta-list new " + std::to_string(list) + " --force " + file.name + "' puts it in place";
+    std::string put = how_to_put(file, list);
     if (!claim_for_change(path, false))
         return keep_text(file, list, put + " then");
     ListFile now;
@@ -192,30 +205,26 @@ int edit_list(int list)
     TextRules rules;
     rules.edited = true;
     for (;;) {
-        if (!edited(editor, *file)) {
-            remove_text(*file);
-            complain("nothing written to " + path);
-            return EXIT_REFUSED;
-        }
-        std::optional<std::string> text = read_back(*file);
-        if (!text && file_kind(file->name.c_str()) == FileKind::Missing) {
+        bool ended_well = edited(editor, *file);
+        Left left = read_back(*file);
+        if (left.outcome == Left::Gone) {
             complain("nothing written to " + path + ", as the editor left no text");
             return EXIT_REFUSED;
         }
-        if (!text)
-            return keep_text(*file, list,
-                             "mend the cause, and 'zelta-list new " + std::to_string(list) + " --force " + file->name +
-                                 "' puts it in place");
-        if (*text == file->bytes) {
+        if (left.outcome == Left::Unread)
+            return keep_text(*file, list, "mend the cause, and " + how_to_put(*file, list));
+        // An editor that fails leaves what was saved before, an edit
+        // of this run or the one the learner was asked to mend.
+        if (!ended_well && left.text != file->bytes)
+            return keep_text(*file, list, "mend it, and " + how_to_put(*file, list));
+        if (left.text == file->bytes) {
             remove_text(*file);
-            complain("the text is unchanged: nothing written to " + path);
-            return EXIT_DONE;
+            complain(ended_well ? "the text is unchanged: nothing written to " + path : "nothing written to " + path);
+            return ended_well ? EXIT_DONE : EXIT_REFUSED;
         }
-        if (std::optional<Placed> placed = place_words(*text, rules, file->name, {list, list}))
+        if (std::optional<Placed> placed = place_words(left.text, rules, file->name, {list, list}))
             return write_edited(list, *file, *original, *placed);
         if (!edit_again())
-            return keep_text(*file, list,
-                             "mend the lines named above, and 'zelta-list new " + std::to_string(list) + " --force " +
-                                 file->name + "' puts it in place");
+            return keep_text(*file, list, "mend the lines named above, and " + how_to_put(*file, list));
     }
 }

@@ -90,7 +90,7 @@ TEST_F(EditList, AFailedEditorOrAnUnchangedTextWritesNothing)
         int status;
         std::string errors;
     } cases[] = {
-        {"a failure", writes("cake\n", 3), 1,
+        {"a failure", leaves_it(3), 1,
          "zelta-list: the editor \"EDITOR\" failed, with exit status 3\n"
          "zelta-list: nothing written to zelta_list1.txt\n"},
         {"unchanged", leaves_it(), 0, "zelta-list: the text is unchanged: nothing written to zelta_list1.txt\n"},
@@ -113,6 +113,21 @@ TEST_F(EditList, AFailedEditorOrAnUnchangedTextWritesNothing)
         EXPECT_EQ(list(1), LIST);
         EXPECT_EQ(names(), std::vector<std::string>{"zelta_list1.txt"});
     }
+}
+
+// An editor that fails after it saved an edit, as one can be told to
+// end: the edit is kept, not taken.
+TEST_F(EditList, AFailedEditorsSavedEditIsKept)
+{
+    ScriptedEditor editor({writes("apple\tOK\ncake\n", 3)});
+    RunResult edited = edit(editor);
+    EXPECT_EQ(edited.exit_status, 1);
+    ASSERT_EQ(kept().size(), 1u);
+    EXPECT_EQ(edited.errors,
+              "zelta-list: the editor \"" + editor.command() + "\" failed, with exit status 3\n" +
+                  kept_in(kept()[0], "mend it, and 'zelta-list new 1 --force " + kept()[0] + "' puts it in place"));
+    EXPECT_EQ(from_crlf(get(kept()[0]), !native_program()), "apple\tOK\ncake\n");
+    EXPECT_EQ(list(1), LIST);
 }
 
 TEST_F(EditList, AnEditorThatRemovesTheTextWritesNothing)
@@ -340,6 +355,26 @@ TEST_F(EditAtATerminal, ARefusedTextIsEditedAgain)
     EXPECT_EQ(editor.given(2), "apple\tOK\nx,y\n");  // the text as it was left
     EXPECT_EQ(list(1), "1,apple,OK\r\n2,x y,NO\r\n");
     EXPECT_EQ(names(), std::vector<std::string>{"zelta_list1.txt"});
+}
+
+// The editor fails on the second round: what the learner was asked to
+// mend is kept all the same.
+TEST_F(EditAtATerminal, AnEditorFailingOnTheSecondRoundKeepsTheText)
+{
+    ScriptedEditor editor({writes("apple\tOK\nx,y\n"), leaves_it(1)});
+    Terminal terminal(command({"VISUAL=" + editor.command()}), dir_.path());
+    ASSERT_TRUE(terminal.wait_for(QUESTION)) << terminal.output();
+    terminal.send("\n");
+    EXPECT_EQ(terminal.wait(), 1);
+    EXPECT_EQ(editor.runs(), 2);
+    ASSERT_EQ(kept().size(), 1u);
+    EXPECT_EQ(get(kept()[0]), "apple\tOK\nx,y\n");
+    EXPECT_NE(terminal.output().find("failed, with exit status 1\nzelta-list: nothing written to zelta_list1.txt; "
+                                     "the edited text is kept in " +
+                                     kept()[0]),
+              std::string::npos)
+        << terminal.output();
+    EXPECT_EQ(list(1), LIST);
 }
 
 TEST_F(EditAtATerminal, ALearnerWhoGivesUpKeepsTheText)

@@ -2,6 +2,8 @@
 // arguments, and --help and --version; then the command's own function.
 // Each command is a subcommand and the function that runs it: one more
 // command is one more entry in the table that run_list_tool builds.
+#include <charconv>
+
 #include <CLI/CLI.hpp>
 #include <limits>
 #include <sstream>
@@ -84,6 +86,10 @@ std::string value_form(const CLI::Option& option)
         return "a whole number, such as 7";
     if (name == "--encoding")
         return encoding_names();
+    if (name == "--format")
+        return "words, tsv or csv";
+    if (name == "--column")
+        return "a field, counted from 1, such as 2";
     if (option.get_expected_max() == 0)
         return "no value";
     return option.get_description();
@@ -146,6 +152,54 @@ CLI::Option* add_lists(CLI::App& command, std::string& lists, const std::string&
 {
     return command.add_option("N", lists, what)->check(LIST_RANGE)->type_name("");
 }
+
+const CLI::Validator ONE_LIST(
+    [](const std::string& text) {
+        std::optional<ListRange> lists = parse_list_range(text);
+        if (lists && lists->first != lists->last)
+            return quoted_piece(printable(text)) + " is a range: give one list, 1 to " + std::to_string(LIST_COUNT);
+        return why_no_list_range(text);
+    },
+    "");
+
+// A field of a line, counted from 1.
+const CLI::Validator FIELD_NUMBER(
+    [](const std::string& text) {
+        int number = 0;
+        auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), number);
+        if (error == std::errc{} && end == text.data() + text.size() && number >= 1)
+            return std::string();
+        return quoted_piece(printable(text)) + " is no field: they are counted from 1, the second as 2";
+    },
+    "");
+
+// The formats of a text of words that new takes, by their names.
+struct FormatName {
+    std::string_view name;
+    TextFormat format;
+};
+constexpr FormatName FORMAT_NAMES[] = {
+    {"words", TextFormat::Words},
+    {"tsv", TextFormat::Tsv},
+    {"csv", TextFormat::Csv},
+};
+
+std::optional<TextFormat> format_named(const std::string& given)
+{
+    std::string name = CLI::detail::to_lower(given);
+    for (const FormatName& known : FORMAT_NAMES)
+        if (known.name == name)
+            return known.format;
+    return std::nullopt;
+}
+
+const CLI::Validator FORMAT(
+    [](const std::string& text) {
+        return format_named(text) ? ""
+                                  : quoted_piece(printable(text)) +
+                                        " is no format that new takes; it takes words, tsv or csv, in any case";
+    },
+    "");
 
 // Lists as given, the validator having passed them.
 ListRange lists_of(const std::string& text)
@@ -297,6 +351,15 @@ std::string usage_error(const CLI::App* app, const CLI::Error& error)
     return text + "Run 'zelta-list help " + command.get_name() + "' for what it takes.\n";
 }
 
+// A command line that CLI11 takes but the command does not, said as a
+// usage error is.
+int usage_refused(const CLI::App& command, const std::string& why)
+{
+    complain(why);
+    write_errors("Run 'zelta-list help " + command.get_name() + "' for what it takes.\n");
+    return EXIT_USAGE;
+}
+
 // help [COMMAND]: as --help does.
 int show_help(const CLI::App& app, const std::vector<Command>& commands, const std::string& asked)
 {
@@ -326,8 +389,10 @@ int run_list_tool(int argc, char** argv)
     NewOptions make;
     std::string made;
     std::string encoding = "utf-8";
-    CLI::App* new_command =
-        app.add_subcommand("new", "make list N, or the lists of a range N-M, from a text of words, one a line");
+    std::string format = "words";
+    std::optional<int> column;
+    CLI::App* new_command = app.add_subcommand(
+        "new", "make list N, or the lists of a range N-M, from a text of words, one a line, or of fields");
     add_lists(*new_command, made,
               "the list, 1 to 8 (zelta_listN.txt in the working folder), or a range, as 1-4: "
               "the words fill its lists in turn, 60 a list")
@@ -339,12 +404,44 @@ int run_list_tool(int argc, char** argv)
                      "the encoding of the words, utf-8 (the default) or cp932: " + encoding_names())
         ->check(ENCODING)
         ->type_name("NAME");
+    new_command
+        ->add_option("--format", format,
+                     "words (the default), or tsv or csv: a text of fields, a tab or a comma between them, as "
+                     "spreadsheets and flashcard programs export them, of which the first is the word")
+        ->check(FORMAT)
+        ->type_name("FORMAT");
+    new_command->add_option("--column", column, "tsv and csv: the field that holds the word, from 1")
+        ->check(FIELD_NUMBER)
+        ->type_name("N");
+    new_command->add_flag("--header", make.rules.header,
+                          "tsv and csv: pass over the first line, which names the columns");
     new_command->add_flag("--force", make.force, "replace the lists that exist");
     commands.push_back({new_command, [&] {
                             make.lists = lists_of(made);
-                            make.encoding = encoding_named(encoding).value_or(Encoding::Utf8);
+                            make.rules.encoding = encoding_named(encoding).value_or(Encoding::Utf8);
+                            make.rules.format = format_named(format).value_or(TextFormat::Words);
+                            if (make.rules.format == TextFormat::Words && (column || make.rules.header))
+                                return usage_refused(*new_command, std::string(column ? "--column" : "--header") +
+                                                                       " is for a text of fields: add --format tsv "
+                                                                       "or --format csv");
+                            make.rules.column = column.value_or(1);
                             return new_list(make);
                         }});
+
+    std::string added_to;
+    std::vector<std::string> words;
+    CLI::App* add_command =
+        app.add_subcommand("add", "add words at the end of list N, or of the lists of a range N-M, not yet remembered");
+    add_lists(*add_command, added_to, "the list, 1 to 8, or a range, as 1-4: the words fill its lists in turn")
+        ->required();
+    add_command->add_option("WORD", words, "the words; if none, those on standard input, one a line")->type_name("");
+    commands.push_back({add_command, [&] { return add_words(lists_of(added_to), words); }});
+
+    std::string edited;
+    CLI::App* edit_command = app.add_subcommand(
+        "edit", "open list N in the editor that VISUAL or EDITOR names, as export writes it, and make it again");
+    edit_command->add_option("N", edited, "the list, 1 to 8")->check(ONE_LIST)->type_name("")->required();
+    commands.push_back({edit_command, [&] { return edit_list(lists_of(edited).first); }});
 
     std::string exported;
     CLI::App* export_command =

@@ -17,12 +17,6 @@ namespace {
 // word within the bytes the drill holds, which a wider mark would not.
 constexpr char STAND_IN = '?';
 
-// What export makes of one list.
-struct Exported {
-    std::string text;
-    std::vector<Finding> findings;  // the lines whose text is not what the file holds
-};
-
 // Whether `line` holds more than delimiters after its status, `status`,
 // which lies in it.
 bool more_after_status(std::string_view line, std::string_view status)
@@ -144,7 +138,7 @@ std::string_view exported_status(std::string_view status, const std::string& lin
 
 // The text of one line the drill read as `entry`, `raw` as the file holds
 // it up to its LF; a finding at `line_number` where the two differ.
-void export_line(Exported& exported, std::size_t line_number, std::string_view raw, const WordEntry& entry)
+void export_line(ListText& exported, std::size_t line_number, std::string_view raw, const WordEntry& entry)
 {
     std::string line = without_crs(raw);
     LineFields fields = split_line(line);
@@ -155,11 +149,16 @@ void export_line(Exported& exported, std::size_t line_number, std::string_view r
     }
     std::vector<std::string> why;
     why_cut(fields.word.empty() ? word : fields.word, word, line, why);
-    std::string text = exportable_word(word, why);
+    std::string exportable = exportable_word(word, why);
+    std::string text(without_blanks(exportable));
+    if (text.empty()) {
+        exported.findings.push_back({line_number, "a word of blanks alone, which new takes for no word: the text "
+                                                  "leaves the line out"});
+        return;
+    }
+    if (text != exportable)
+        why.push_back("blanks at an end of the word, which new drops");
     std::string_view status = exported_status({entry.status, entry.status_size}, line, fields, why);
-    // new passes over a blank line, so a blank word keeps a status.
-    if (status.empty() && is_blank(text))
-        status = NOT_REMEMBERED;
 
     exported.text += text;
     if (!status.empty())
@@ -175,11 +174,11 @@ void export_line(Exported& exported, std::size_t line_number, std::string_view r
     exported.findings.push_back({line_number, message});
 }
 
-// The lines of a list as the drill reads them, from `examination` of its
-// bytes, `bytes`.
-Exported export_lines(int list, const Examination& examination, std::string_view bytes)
+}  // namespace
+
+ListText list_text(int list, const Examination& examination, std::string_view bytes)
 {
-    Exported exported;
+    ListText exported;
     std::size_t words = 0;
     for (std::size_t i = 0; i < examination.lines.size(); ++i) {
         const ListLine& line = examination.lines[i];
@@ -198,10 +197,12 @@ Exported export_lines(int list, const Examination& examination, std::string_view
         exported.findings.push_back({at, "a byte 0x1A, after which the drill reads nothing: the text leaves out the " +
                                              std::to_string(bytes.size() - mark - 1) + " bytes after it"});
     }
+    // new makes no list without words, so this text cannot make it again.
+    if (exported.text.empty())
+        exported.findings.push_back(
+            {0, "no word the drill reads: new makes no empty list, so the text cannot make this one again"});
     return exported;
 }
-
-}  // namespace
 
 int export_list(ListRange lists)
 {
@@ -222,27 +223,19 @@ int export_list(ListRange lists)
             complain("nothing written");
             return EXIT_REFUSED;
         }
-        Exported exported = export_lines(list, *examination, bytes);
+        ListText exported = list_text(list, *examination, bytes);
         if (lists.last != lists.first)
             text += LIST_BREAK + path + '\n';
         text += exported.text;
         for (Finding& finding : exported.findings)
             findings.emplace_back(path, std::move(finding));
-        // new makes no list without words, so this text cannot make it again.
-        if (exported.text.empty())
-            findings.emplace_back(path, Finding{0, "no word the drill reads: new makes no empty list, so the text "
-                                                   "cannot make this one again"});
     }
     if (!write_output(text))
         return EXIT_REFUSED;
     if (findings.empty())
         return EXIT_DONE;
-    for (const auto& [path, finding] : findings) {
-        if (finding.line == 0)
-            complain(path + ": " + finding.message);
-        else
-            report_line(path, finding.line, finding.message);
-    }
+    for (const auto& [path, finding] : findings)
+        report_finding(path, finding);
     complain("the text is not an exact copy of " + list_names(lists) + ": the lines named above say how");
     return EXIT_REFUSED;
 }

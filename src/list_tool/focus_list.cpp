@@ -4,10 +4,32 @@
 
 #include "list_tool.h"
 
+namespace {
+
+bool not_yet_remembered(const ListLine& line)
+{
+    return marked_not_remembered(line.entry.status);
+}
+
+}  // namespace
+
 int focus_list(int list)
 {
-    return reorder_list(list, [](std::vector<ListLine>& lines) {
-        std::stable_partition(lines.begin(), lines.end(),
-                              [](const ListLine& line) { return marked_not_remembered(line.entry.status); });
+    std::ptrdiff_t moved = 0;
+    bool in_place = true;
+    int status = reorder_list(list, [&](std::vector<ListLine>& lines) {
+        moved = std::count_if(lines.begin(), lines.end(), not_yet_remembered);
+        in_place = std::is_partitioned(lines.begin(), lines.end(), not_yet_remembered);
+        std::stable_partition(lines.begin(), lines.end(), not_yet_remembered);
     });
+    if (status != EXIT_DONE)
+        return status;
+    std::string words = std::to_string(moved) + (moved == 1 ? " word" : " words") + " not yet remembered";
+    if (moved == 0)
+        complain(list_path(list) + ": no word is not yet remembered, so none moved");
+    else if (in_place)
+        complain(list_path(list) + ": its " + words + (moved == 1 ? " is" : " are") + " at the top already");
+    else
+        complain(list_path(list) + ": " + words + " moved to the top");
+    return status;
 }

@@ -2,19 +2,12 @@
 // before anything is written, so that each line the list gets is one the
 // drill reads back as that word and can save an answer into.
 #include <algorithm>
-#include <cerrno>
-#include <cstdio>
-#include <cstring>
 #include <variant>
 
 #include "list_tool.h"
 #include "wordlist/wordlist.h"
 
 namespace {
-
-// A text of 60 short lines is a few kilobytes: one that goes on past this
-// is no list of words, and is not read further.
-constexpr std::size_t INPUT_MAX = 1 << 20;
 
 constexpr std::string_view UTF8_BOM = "\xEF\xBB\xBF";
 
@@ -23,128 +16,6 @@ constexpr std::string_view UTF8_BOM = "\xEF\xBB\xBF";
 static_assert(2 + 1 + WORD_CAPACITY + 1 + STATUS_WIDTH + 1 <= LINE_LIMIT);
 static_assert(LIST_ENTRIES_MAX < 100);
 
-struct Input {
-    std::string text;
-    bool too_long = false;  // more than INPUT_MAX: only that much is in text
-    std::string error;      // why it could not be read
-};
-
-Input read_input(const std::string& path)
-{
-    Input input;
-    bool from_stdin = path.empty() || path == "-";
-    std::FILE* file = from_stdin ? stdin : std::fopen(path.c_str(), "rb");
-    if (file == nullptr) {
-        input.error = std::strerror(errno);
-        return input;
-    }
-    if (from_stdin) {
-        read_input_as_bytes();
-        // Else a learner who forgot FILE sees nothing happen.
-        if (const char* keys = terminal_input_end_keys())
-            complain(std::string("reading the words from the terminal, one a line; ") + keys + " ends them");
-    }
-    input.text.resize(INPUT_MAX + 1);
-    std::size_t size = std::fread(input.text.data(), 1, input.text.size(), file);
-    if (std::ferror(file))
-        input.error = std::strerror(errno);
-    input.text.resize(size);
-    if (size > INPUT_MAX) {
-        input.too_long = true;
-        input.text.resize(input.text.rfind('\n') + 1);  // only whole lines
-    }
-    if (!from_stdin)
-        std::fclose(file);
-    return input;
-}
-
-// "U+20AC", and the character itself where it can be shown.
-std::string named(Character c, std::string_view text)
-{
-    char code[16];
-    std::snprintf(code, sizeof code, "U+%04X", static_cast<unsigned>(c.code));
-    return is_control(c.code) ? code : std::string(code) + " " + quoted(text.substr(0, c.size));
-}
-
-// Why a word of valid UTF-8 can have no place in a list, if it cannot.
-std::string unwritable_character(std::string_view word)
-{
-    for (std::string_view rest = word; !rest.empty();) {
-        Character c = first_character(rest);
-        if (c.size == 0)
-            return "is not valid UTF-8: the byte " + hex_byte(rest[0]) + " at byte " +
-                   std::to_string(word.size() - rest.size() + 1) + " is no character";
-        if (is_control(c.code))
-            return "holds a control character, " + named(c, rest);
-        if (c.code == static_cast<char32_t>(FIELD_DELIMITER))
-            return "holds a comma, which ends a field in a list";
-        rest.remove_prefix(c.size);
-    }
-    return "";
-}
-
-// Why no code page 932 form stands for the character at the front of
-// `text`: the converter has none, or only one that reads back as another.
-std::string missing_form(std::string_view text)
-{
-    Character c = first_character(text);
-    std::string_view character = text.substr(0, c.size);
-    std::size_t failed_at = 0;
-    std::optional<std::string> form = convert_text(character, Encoding::Utf8, Encoding::Cp932, failed_at);
-    std::optional<std::string> back =
-        form ? convert_text(*form, Encoding::Cp932, Encoding::Utf8, failed_at) : std::nullopt;
-    if (back == character)
-        return "";
-    std::string why = "holds " + named(c, text) + ", which has no code page 932 form";
-    if (back && !back->empty())
-        why += " (code page 932 has " + named(first_character(*back), *back) + " in its place)";
-    return why;
-}
-
-struct Converted {
-    std::string cp932;  // the word as it goes into the list
-    std::string why;    // or why it cannot
-};
-
-// A word as given, in code page 932, or why it cannot be in a list.
-Converted list_word(std::string_view given, Encoding encoding)
-{
-    std::string utf8(given);
-    std::size_t failed_at = 0;
-    if (encoding == Encoding::Cp932) {
-        // Through Unicode, so that the list holds the form that the same
-        // word given as UTF-8 would get.
-        std::optional<std::string> decoded = convert_text(given, Encoding::Cp932, Encoding::Utf8, failed_at);
-        if (!decoded)
-            return {"", "is not valid code page 932: the byte " + hex_byte(given[failed_at]) + " at byte " +
-                            std::to_string(failed_at + 1) + " begins no character"};
-        utf8 = *decoded;
-    }
-    if (std::string why = unwritable_character(utf8); !why.empty())
-        return {"", why};
-    std::optional<std::string> cp932 = convert_text(utf8, Encoding::Utf8, Encoding::Cp932, failed_at);
-    std::optional<std::string> back =
-        cp932 ? convert_text(*cp932, Encoding::Cp932, Encoding::Utf8, failed_at) : std::nullopt;
-    if (back != utf8) {
-        // The first character that does not come back as itself.
-        std::string_view rest = utf8;
-        for (; !rest.empty(); rest.remove_prefix(first_character(rest).size))
-            if (std::string why = missing_form(rest); !why.empty())
-                return {"", why};
-        return {"", "cannot be written in code page 932"};
-    }
-    if (cp932->size() > WORD_CAPACITY)
-        return {"", "is " + std::to_string(cp932->size()) + " bytes in code page 932, and the drill holds at most " +
-                        std::to_string(WORD_CAPACITY)};
-    return {*cp932, ""};
-}
-
-// The words of a text, in the lists they go into, and the lines they are on.
-struct Placed {
-    std::vector<std::string> lists;  // each list's text
-    std::vector<int> words;          // how many words each holds
-};
-
 // One word as the list gets it.
 struct Given {
     std::size_t line = 0;
@@ -152,26 +23,60 @@ struct Given {
     std::string_view status;
 };
 
-// What the line holds in place of a word where it cannot be one, or the
-// word and its status.
-std::variant<std::string, Given> given_word(std::string_view line, std::size_t line_number, Encoding encoding,
-                                            bool& not_utf8)
+// What a text is found to be, beyond its words, for the hints after them.
+struct Signs {
+    bool not_utf8 = false;         // a word was refused as not UTF-8
+    bool fields_by_tab = false;    // a line had a tab and then no status
+    bool fields_by_comma = false;  // a word was refused for a comma
+};
+
+// Why a status after a tab is none, for a line of the words format.
+std::string why_no_status(std::string_view status)
 {
-    std::size_t tab = line.find(STATUS_SEPARATOR);
-    std::string_view given = line.substr(0, tab);
-    std::string_view status = tab == std::string_view::npos ? NOT_REMEMBERED : line.substr(tab + 1);
-    if (given.empty())
-        return "no word before the tab";
-    Converted word = list_word(given, encoding);
-    if (!word.why.empty()) {
-        not_utf8 |= encoding == Encoding::Utf8 && word.why.starts_with("is not valid UTF-8");
-        std::string shown = encoding == Encoding::Cp932 ? shown_text(given) : printable(given);
-        return "the word " + quoted_piece(shown) + " " + word.why;
+    return not_a_status(printable(status)) + ": after the tab write " + std::string(REMEMBERED) +
+           " for a word remembered or " + std::string(NOT_REMEMBERED) + " for one not yet, or leave out the tab";
+}
+
+// Whether what follows a tab, which is no status, looks like another
+// field rather than a status mistyped ("ok") or left out.
+bool looks_like_a_field(std::string_view after_tab)
+{
+    std::string upper;
+    for (char c : without_blanks(after_tab))
+        upper += c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c;
+    return !upper.empty() && upper != REMEMBERED && upper != NOT_REMEMBERED;
+}
+
+// What the line holds in place of a word where it cannot be one, the word
+// and its status, or nothing for a line of blanks alone.
+std::variant<std::monostate, std::string, Given> given_word(const TextLine& line, const TextRules& rules, Signs& signs)
+{
+    if (!line.fault.empty())
+        return line.fault;
+    bool fields = rules.format != TextFormat::Words;
+    bool a_status = !line.status || *line.status == REMEMBERED || *line.status == NOT_REMEMBERED;
+    signs.fields_by_tab |= !a_status && looks_like_a_field(*line.status);
+    std::string markup = fields ? html_markup(line.field) : "";
+    if (!markup.empty())
+        return "the word " + quoted_piece(shown_word(line.field, rules.encoding)) + " holds HTML markup, " +
+               quoted_piece(printable(markup)) + ", which the drill would show as it is: export the words as plain text, " +
+               "or write them without it";
+    ListWord word = list_word(line.field, rules.encoding);
+    if (word.blank) {
+        if (fields)
+            return "field " + std::to_string(rules.column) + " holds no word";
+        if (line.status)
+            return "no word before the tab";
+        return std::monostate{};  // ideographic spaces alone: a blank line
     }
-    if (status != REMEMBERED && status != NOT_REMEMBERED)
-        return not_a_status(printable(status)) + ": after the tab write " + std::string(REMEMBERED) +
-               " for a word remembered or " + std::string(NOT_REMEMBERED) + " for one not yet, or leave out the tab";
-    return Given{line_number, word.cp932, status};
+    if (!word.why.empty()) {
+        signs.not_utf8 |= rules.encoding == Encoding::Utf8 && word.why.starts_with("is not valid UTF-8");
+        signs.fields_by_comma |= !fields && line.field.find(FIELD_DELIMITER) != std::string::npos;
+        return "the word " + quoted_piece(shown_word(line.field, rules.encoding)) + " " + word.why;
+    }
+    if (!a_status)
+        return why_no_status(*line.status);
+    return Given{line.number, word.cp932, line.status == REMEMBERED ? REMEMBERED : NOT_REMEMBERED};
 }
 
 // Whether a text that is not UTF-8 is code page 932: it reads as that,
@@ -219,50 +124,55 @@ std::string a_range_of(int count, int first)
 struct Parts {
     std::vector<std::vector<Given>> words{1};
     std::vector<std::size_t> breaks{0};  // the line of the break before each part, 0 for none
-    bool not_utf8 = false;               // a word was refused as not UTF-8
+    Signs signs;
 };
 
-// Each line of `text` a word, a break or blank; `refuse` is told of each
-// line that is none of them.
-template <typename Refuse> Parts read_parts(std::string_view text, Encoding encoding, Refuse refuse)
+// Each line of `text` a word or a break; `refuse` is told of each line
+// that is neither.
+template <typename Refuse> Parts read_parts(std::string_view text, const TextRules& rules, Refuse refuse)
 {
     Parts parts;
-    std::size_t line_number = 0;
-    for (std::string_view rest = text; !rest.empty();) {
-        std::size_t end = rest.find('\n');
-        std::string_view line = rest.substr(0, end);
-        rest.remove_prefix(end == std::string_view::npos ? rest.size() : end + 1);
-        ++line_number;
-        if (!line.empty() && line.back() == '\r')
-            line.remove_suffix(1);
-        if (is_blank(line))
+    for (const TextLine& line : read_text_lines(text, rules)) {
+        if (line.list_break && rules.edited) {
+            refuse(line.number, "a line that begins with a comma, which would start another list");
             continue;
-        if (line.front() == LIST_BREAK) {
+        }
+        if (line.list_break) {
             // A break before the first word only begins the first list.
             if (parts.words.size() > 1 || !parts.words[0].empty() || parts.breaks[0] != 0) {
                 parts.words.emplace_back();
-                parts.breaks.push_back(line_number);
+                parts.breaks.push_back(line.number);
             } else {
-                parts.breaks[0] = line_number;
+                parts.breaks[0] = line.number;
             }
             continue;
         }
-        std::variant<std::string, Given> word = given_word(line, line_number, encoding, parts.not_utf8);
-        if (const std::string* why = std::get_if<std::string>(&word)) {
-            refuse(line_number, *why);
-            continue;
-        }
-        parts.words.back().push_back(std::get<Given>(word));
+        std::variant<std::monostate, std::string, Given> word = given_word(line, rules, parts.signs);
+        if (const std::string* why = std::get_if<std::string>(&word))
+            refuse(line.number, *why);
+        else if (const Given* given = std::get_if<Given>(&word))
+            parts.words.back().push_back(*given);
     }
     return parts;
 }
 
+// What is said of the first word past the range.
+std::string no_room(const Parts& parts, int needed, ListRange lists, bool one_list)
+{
+    if (one_list)
+        return "no room for this word: a list holds " + std::to_string(LIST_ENTRIES_MAX) + " words";
+    return "no room for this word: the words need " + std::to_string(needed) + " lists at " +
+           std::to_string(LIST_ENTRIES_MAX) + " a list" +
+           (parts.words.size() > 1 ? ", each line that begins with a comma starting one" : "") + ", and " +
+           lists_in(lists) + "; " + a_range_of(needed, lists.first);
+}
+
 // How many lists the parts fill; `refuse` is told of a part without words
 // and of the first word past the range.
-template <typename Refuse> int lists_needed(const Parts& parts, ListRange lists, Refuse refuse)
+template <typename Refuse> int lists_needed(const Parts& parts, ListRange lists, bool one_list, Refuse refuse)
 {
     int needed = 0;
-    std::size_t no_room = 0;  // the line of the first word past the range
+    std::size_t no_room_at = 0;  // the line of the first word past the range
     for (std::size_t part = 0; part < parts.words.size(); ++part) {
         const std::vector<Given>& words = parts.words[part];
         if (words.empty() && parts.breaks[part] != 0)
@@ -271,15 +181,12 @@ template <typename Refuse> int lists_needed(const Parts& parts, ListRange lists,
         for (std::size_t i = 0; i < words.size(); ++i) {
             if (i % LIST_ENTRIES_MAX == 0)
                 ++needed;
-            if (needed > list_count(lists) && no_room == 0)
-                no_room = words[i].line;
+            if (needed > list_count(lists) && no_room_at == 0)
+                no_room_at = words[i].line;
         }
     }
-    if (no_room != 0)
-        refuse(no_room, "no room for this word: the words need " + std::to_string(needed) + " lists at " +
-                            std::to_string(LIST_ENTRIES_MAX) + " a list" +
-                            (parts.words.size() > 1 ? ", each line that begins with a comma starting one" : "") +
-                            ", and " + lists_in(lists) + "; " + a_range_of(needed, lists.first));
+    if (no_room_at != 0)
+        refuse(no_room_at, no_room(parts, needed, lists, one_list));
     return needed;
 }
 
@@ -301,34 +208,19 @@ Placed placed_lists(const Parts& parts)
     return placed;
 }
 
-// The lists' texts from the words, or nothing after saying what was refused.
-std::optional<Placed> place_words(std::string_view text, Encoding encoding, const std::string& input_name,
-                                  ListRange lists)
+// After the refusals: what the text seems to be, where an option would
+// take its words.
+void hint(const Signs& signs, std::string_view text, const std::string& name)
 {
-    if (encoding == Encoding::Utf8 && text.substr(0, UTF8_BOM.size()) == UTF8_BOM)
-        text.remove_prefix(UTF8_BOM.size());
-    int refused = 0;
-    auto refuse = [&](std::size_t line_number, const std::string& why) {
-        report_line(input_name, line_number, why);
-        ++refused;
-    };
-    Parts parts = read_parts(text, encoding, refuse);
-    int needed = lists_needed(parts, lists, refuse);
-    if (parts.not_utf8 && reads_as_cp932(text))
-        complain(input_name + " is not UTF-8, but reads as code page 932 text: if it is, add --encoding cp932");
-    if (refused > 0)
-        return std::nullopt;
-    if (needed == 0) {
-        complain(input_name + " holds no words");
-        return std::nullopt;
-    }
-    if (needed < list_count(lists)) {
-        complain("the words fill " + std::to_string(needed) + (needed == 1 ? " list" : " lists") + ", and " +
-                 lists_in(lists) + ": give " + range_text({lists.first, lists.first + needed - 1}) +
-                 ", or more words, so that no list is left empty");
-        return std::nullopt;
-    }
-    return placed_lists(parts);
+    if (signs.not_utf8 && reads_as_cp932(text))
+        complain(name + " is not UTF-8, but reads as code page 932 text: if it is, add --encoding cp932");
+    if (signs.fields_by_tab)
+        complain(name + " has lines of fields between tabs: --format tsv takes the first field of each line as its "
+                        "word, and --column N another");
+    if (signs.fields_by_comma)
+        complain("if " + name +
+                 " has lines of fields between commas, --format csv takes the first field of each "
+                 "line as its word, and --column N another");
 }
 
 // Refuses, having said why, lists that are no regular file, and without
@@ -368,24 +260,51 @@ void tell_what_is_new(ListRange lists, int last_made)
 
 }  // namespace
 
+std::optional<Placed> place_words(std::string_view text, const TextRules& rules, const std::string& name,
+                                  ListRange lists)
+{
+    if (rules.encoding == Encoding::Utf8 && text.starts_with(UTF8_BOM))
+        text.remove_prefix(UTF8_BOM.size());
+    int refused = 0;
+    auto refuse = [&](std::size_t line_number, const std::string& why) {
+        report_line(name, line_number, why);
+        ++refused;
+    };
+    Parts parts = read_parts(text, rules, refuse);
+    int needed = lists_needed(parts, lists, rules.edited, refuse);
+    if (!rules.edited)
+        hint(parts.signs, text, name);
+    if (refused > 0)
+        return std::nullopt;
+    if (needed == 0) {
+        complain(name + " holds no words");
+        return std::nullopt;
+    }
+    if (needed < list_count(lists)) {
+        complain("the words fill " + std::to_string(needed) + (needed == 1 ? " list" : " lists") + ", and " +
+                 lists_in(lists) + ": give " + range_text({lists.first, lists.first + needed - 1}) +
+                 ", or more words, so that no list is left empty");
+        return std::nullopt;
+    }
+    return placed_lists(parts);
+}
+
 int new_list(const NewOptions& options)
 {
     if (!may_write(options.lists, options.force))
         return EXIT_REFUSED;
 
-    bool from_stdin = options.input_path.empty() || options.input_path == "-";
-    std::string input_name = from_stdin ? "<stdin>" : options.input_path;
+    std::string name = input_name(options.input_path);
     Input input = read_input(options.input_path);
     if (!input.error.empty()) {
-        complain("cannot read " + input_name + ": " + input.error);
+        complain("cannot read " + name + ": " + input.error);
         return EXIT_REFUSED;
     }
     std::optional<Placed> placed;
     if (input.too_long)
-        complain(input_name + " goes on past " + std::to_string(INPUT_MAX >> 20) +
-                 " MiB, far more than lists of words");
+        refuse_too_long(name);
     else
-        placed = place_words(input.text, options.encoding, input_name, options.lists);
+        placed = place_words(input.text, options.rules, name, options.lists);
     if (!placed) {
         complain("nothing written to " + list_names(options.lists));
         return EXIT_REFUSED;

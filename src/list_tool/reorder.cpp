@@ -1,20 +1,17 @@
 // What focus and shuffle share: a list's lines put in another order, whole
-// and byte for byte, and the list replaced at once.
+// and byte for byte, and the list replaced at once; and the rule, which add
+// keeps too, of the lines that stand in the way of that.
 #include "list_tool.h"
 #include "wordlist/wordlist.h"
 
-namespace {
-
-// The first line that cannot be moved as it is: one that check finds
-// fault with, or a last line without a line break, which would join the
-// line after it once moved. What the drill does not read is not moved.
-std::optional<Finding> unmovable(const Examination& examination)
+std::optional<Finding> line_in_the_way(const Examination& examination)
 {
+    // What the drill does not read stays after the lines, as it is.
     for (const Finding& finding : examination.findings)
         if (!finding.note && !finding.of_list && finding.line <= examination.whole_lines)
             return finding;
     if (examination.unended_line != 0)
-        return Finding{examination.unended_line, "the last line has no CR LF, and would join the next one once moved"};
+        return Finding{examination.unended_line, "the last line has no CR LF, and would join a line put after it"};
     // The drill reads an entry before the mark, which cannot move without it.
     if (examination.lines.size() > examination.whole_lines)
         return Finding{examination.whole_lines + 1,
@@ -22,7 +19,12 @@ std::optional<Finding> unmovable(const Examination& examination)
     return std::nullopt;
 }
 
-}  // namespace
+void refuse_for_line(int list, const Finding& line)
+{
+    std::string path = list_path(list);
+    report_line(path, line.line, line.message);
+    complain(path + " is left as it is; 'zelta-list check " + std::to_string(list) + "' says what to mend");
+}
 
 int reorder_list(int list, const std::function<void(std::vector<ListLine>&)>& arrange)
 {
@@ -39,9 +41,8 @@ int reorder_list(int list, const std::function<void(std::vector<ListLine>&)>& ar
     close_list(file);
     if (!examination)
         return EXIT_REFUSED;
-    if (std::optional<Finding> fault = unmovable(*examination)) {
-        report_line(path, fault->line, fault->message);
-        complain(path + " is left as it is; 'zelta-list check " + std::to_string(list) + "' says what to mend");
+    if (std::optional<Finding> fault = line_in_the_way(*examination)) {
+        refuse_for_line(list, *fault);
         return EXIT_REFUSED;
     }
 

@@ -69,8 +69,12 @@ int reset_list(int list)
             return EXIT_REFUSED;
         }
     }
-    if (left == 0)
+    if (left == 0) {
+        std::size_t total = examination->lines.size();
+        complain(path + ": " + std::to_string(set) + " of " + std::to_string(total) +
+                 (total == 1 ? " status" : " statuses") + " set back to " + std::string(NOT_REMEMBERED));
         return EXIT_DONE;
+    }
     tell_what_was_left(path, list, set, left);
     return EXIT_REFUSED;
 }

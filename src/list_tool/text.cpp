@@ -102,12 +102,37 @@ bool is_blank(std::string_view text)
     return text.find_first_not_of(" \t") == std::string_view::npos;
 }
 
+std::string_view without_blanks(std::string_view text)
+{
+    constexpr std::string_view IDEOGRAPHIC_SPACE = "\u3000";
+    for (;;) {
+        if (text.starts_with(' ') || text.starts_with('\t'))
+            text.remove_prefix(1);
+        else if (text.starts_with(IDEOGRAPHIC_SPACE))
+            text.remove_prefix(IDEOGRAPHIC_SPACE.size());
+        else if (text.ends_with(' ') || text.ends_with('\t'))
+            text.remove_suffix(1);
+        else if (text.ends_with(IDEOGRAPHIC_SPACE))
+            text.remove_suffix(IDEOGRAPHIC_SPACE.size());
+        else
+            return text;
+    }
+}
+
 std::string listed(const std::vector<std::string>& items, std::string_view last)
 {
     std::string text;
     for (std::size_t i = 0; i < items.size(); ++i)
         text += (i == 0 ? "" : i + 1 == items.size() ? std::string(last) : ", ") + items[i];
     return text;
+}
+
+std::string numbered(int first, int last)
+{
+    std::string text = "numbered " + std::to_string(first);
+    if (last == first)
+        return text;
+    return text + (last == first + 1 ? " and " : " to ") + std::to_string(last);
 }
 
 void write_errors(std::string_view text)
@@ -125,6 +150,14 @@ void complain(std::string_view message)
 void report_line(std::string_view path, std::size_t line, std::string_view message)
 {
     write_errors(std::string(path) + ":" + std::to_string(line) + ": " + std::string(message) + "\n");
+}
+
+void report_finding(const std::string& path, const Finding& finding)
+{
+    if (finding.line == 0)
+        complain(path + ": " + finding.message);
+    else
+        report_line(path, finding.line, finding.message);
 }
 
 bool write_output(std::string_view bytes)

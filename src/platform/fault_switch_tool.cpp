@@ -18,7 +18,7 @@ bool real_set_owner(int fd, unsigned owner, unsigned group);
 bool real_attribute_names(int fd, std::vector<std::string>& names);
 bool real_read_attribute(int fd, const std::string& name, std::string& value);
 bool real_write_attribute(int fd, const std::string& name, const std::string& value);
-int real_make_unique_file(std::string& name);
+int real_make_unique_file(std::string& name, int suffix_size);
 LockState real_lock_new_file(int fd);
 int real_duplicate(int fd);
 bool real_close_written(int fd);
@@ -121,11 +121,11 @@ bool write_attribute(int fd, const std::string& name, const std::string& value)
     return ok;
 }
 
-int make_unique_file(std::string& name)
+int make_unique_file(std::string& name, int suffix_size)
 {
     if (injected("create", -1, path_detail(name.c_str())))
         return -1;
-    int fd = real_make_unique_file(name);
+    int fd = real_make_unique_file(name, suffix_size);
     log_call("create", fd, path_detail(name.c_str()), outcome(fd >= 0));
     return fd;
 }

@@ -172,6 +172,47 @@ Replaced replace_file(const char* path, std::string_view bytes, bool replace, st
 // way holds them.
 std::vector<std::string> leftovers_of(const char* path);
 
+// The arguments the program was started with, as UTF-8: on Windows those
+// of the wide command line, as the console typed them, whatever its code
+// page; on POSIX `argv` as it is.
+std::vector<std::string> program_arguments(int argc, char** argv);
+
+// Removes file `path`; false where it could not.
+bool remove_file(const char* path);
+
+// What zelta-list's edit command asks of the system (posix_edit.cpp;
+// windows_tool.cpp and windows_view.cpp): a file of text beside a list,
+// and the learner's editor run on it.
+
+// A file of text for the learner to edit.
+struct TextFile {
+    std::string name;   // beside the list, as made
+    std::string bytes;  // as written, the platform's line breaks in it
+};
+// Makes a file exclusively under a name that no file had: `stem`, random
+// letters and ".txt", so that editors know it for text. It holds `text`
+// with the line breaks of the platform's text files (CR LF on Windows).
+// Nothing, with `error` saying why and no file left, on a failure.
+std::optional<TextFile> make_text_file(const std::string& stem, std::string_view text, std::string& error);
+
+// The value of environment variable `name`, as UTF-8; empty where unset.
+std::string environment_value(const char* name);
+// The editor where the learner names none: vi on POSIX, notepad on Windows.
+const char* usual_editor();
+// Runs `editor`, a command that may hold arguments of its own ("code
+// --wait"), with the full name of `file` as one more argument, never as
+// part of a command line; with the standard streams as they are, and
+// Ctrl+C left to end the editor. Gives its exit status, or one of the
+// two below with `error` saying why.
+inline constexpr int EDITOR_NOT_STARTED = -1;
+// The editor started, but how it ended cannot be told: it may yet be
+// writing the file.
+inline constexpr int EDITOR_END_UNKNOWN = -2;
+int run_editor(const std::string& editor, const std::string& file, std::string& error);
+// Whether the learner can be asked a question: standard input and standard
+// error are a terminal.
+bool can_ask_learner();
+
 // What zelta-list's drill command asks of the system (posix_view.cpp and
 // windows_view.cpp): finding the drill, starting it, and showing its code
 // page 932 in the locale's character set.

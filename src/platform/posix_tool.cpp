@@ -195,9 +195,9 @@ bool write_attribute(int, const std::string&, const std::string&)
 }
 #endif
 
-int make_unique_file(std::string& name)
+int make_unique_file(std::string& name, int suffix_size)
 {
-    return ::mkostemp(name.data(), O_CLOEXEC);
+    return ::mkostemps(name.data(), suffix_size, O_CLOEXEC);
 }
 
 LockState lock_new_file(int fd)
@@ -295,4 +295,9 @@ bool flush_text(TextStream stream)
 bool output_shows_utf8()
 {
     return locale_charset() == "UTF-8";
+}
+
+std::vector<std::string> program_arguments(int argc, char** argv)
+{
+    return std::vector<std::string>(argv, argv + argc);
 }

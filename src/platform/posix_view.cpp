@@ -100,7 +100,7 @@ static struct sigaction saved_actions[std::size(SIGNALS_OUTLIVED)];
 // system reap the child unasked, and its exit status would be lost.
 static struct sigaction saved_child_action;
 
-static void ignore_signals_outlived()
+void ignore_signals_outlived()
 {
     struct sigaction ignore = {};
     ignore.sa_handler = SIG_IGN;
@@ -113,7 +113,7 @@ static void ignore_signals_outlived()
     ::sigaction(SIGCHLD, &by_default, &saved_child_action);
 }
 
-static void restore_signals_outlived()
+void restore_signals_outlived()
 {
     for (std::size_t i = 0; i < std::size(SIGNALS_OUTLIVED); ++i)
         ::sigaction(SIGNALS_OUTLIVED[i], &saved_actions[i], nullptr);
@@ -179,14 +179,11 @@ bool start_with_output_pipe(const std::string& program, ChildProgram& child, std
     return true;
 }
 
-int wait_for_program(ChildProgram& child, std::string& error)
+int wait_for_child(long long id, std::string& error)
 {
-    // Closed first: a child still writing then ends at its next write.
-    ::close(child.output_fd);
-    child.output_fd = -1;
     int status = 0;
     bool ended = false;
-    while (!(ended = wait_for_process(child.id, status)) && errno == EINTR) {
+    while (!(ended = wait_for_process(id, status)) && errno == EINTR) {
     }
     int saved = errno;
     restore_signals_outlived();
@@ -198,6 +195,14 @@ int wait_for_program(ChildProgram& child, std::string& error)
     if (WIFSIGNALED(status))
         return SIGNAL_STATUS_BASE + WTERMSIG(status);
     return WEXITSTATUS(status);
+}
+
+int wait_for_program(ChildProgram& child, std::string& error)
+{
+    // Closed first: a child still writing then ends at its next write.
+    ::close(child.output_fd);
+    child.output_fd = -1;
+    return wait_for_child(child.id, error);
 }
 
 struct LocaleConverter {

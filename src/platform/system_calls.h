@@ -35,6 +35,16 @@ void add_claimed_list(const char* path, int fd);
 bool is_claimed_list(const char* path);
 int claimed_descriptor(const char* path);
 
+// posix_view.cpp: while a program that zelta-list started runs, Ctrl+C,
+// Ctrl+\ and a closed output end that program alone, and SIGCHLD is as
+// waiting for it needs; the program itself is given them back as they were.
+void ignore_signals_outlived();
+void restore_signals_outlived();
+// Waits for child `id` to end, then restore_signals_outlived(); gives its
+// exit status, or 128 + the number of the signal that ended it; -1, with
+// `error` saying why, where how it ended cannot be told.
+int wait_for_child(long long id, std::string& error);
+
 // posix_tool.cpp: what zelta-list alone calls.
 
 // The character set of the locale the environment names ("UTF-8",
@@ -75,8 +85,9 @@ bool attribute_names(int fd, std::vector<std::string>& names);
 bool read_attribute(int fd, const std::string& name, std::string& value);
 bool write_attribute(int fd, const std::string& name, const std::string& value);
 
-// mkostemp(3): `name` ends in XXXXXX, which it fills in.
-int make_unique_file(std::string& name);
+// mkostemps(3): `name` ends in XXXXXX and then `suffix_size` bytes, and
+// the Xs are filled in.
+int make_unique_file(std::string& name, int suffix_size = 0);
 // flock(2), exclusive, waiting for it: for a run's own new file, which
 // another holds for a moment at most.
 LockState lock_new_file(int fd);
@@ -87,7 +98,6 @@ bool close_written(int fd);
 bool rename_file(const char* from, const char* to);
 // link(2): puts `to` in place only where nothing is there yet.
 bool link_file(const char* from, const char* to);
-bool remove_file(const char* path);
 int open_folder(const char* path);
 // The names in `folder`; nothing where it cannot be read.
 std::vector<std::string> names_in_folder(const char* folder);

@@ -25,6 +25,8 @@
 #include <sys/stat.h>
 #include <windows.h>
 
+#include <shellapi.h>
+
 static UINT code_page_of(Encoding encoding)
 {
     return encoding == Encoding::Utf8 ? CP_UTF8 : 932;
@@ -132,11 +134,10 @@ static std::string last_error_text(DWORD code)
 constexpr const char* NEW_FILE_SUFFIX = ".new-by-zelta-list-";
 constexpr std::size_t NEW_FILE_RANDOM = 32;  // four random 32-bit numbers
 
-// A name beside `path` that nobody can guess: random bytes from the system.
-static bool random_name(const char* path, std::string& name)
+// `count` random 32-bit numbers from the system, as hex digits after `name`.
+static bool add_random_digits(std::string& name, int count)
 {
-    name = std::string(path) + NEW_FILE_SUFFIX;
-    for (int i = 0; i < 4; ++i) {
+    for (int i = 0; i < count; ++i) {
         unsigned int value;
         if (::rand_s(&value) != 0)
             return false;
@@ -145,6 +146,13 @@ static bool random_name(const char* path, std::string& name)
         name += digits;
     }
     return true;
+}
+
+// A name beside `path` that nobody can guess: random bytes from the system.
+static bool random_name(const char* path, std::string& name)
+{
+    name = std::string(path) + NEW_FILE_SUFFIX;
+    return add_random_digits(name, NEW_FILE_RANDOM / 8);
 }
 
 // Windows' own links (reparse points) are not followed: a list there is a
@@ -398,4 +406,71 @@ bool flush_text(TextStream stream)
 bool output_shows_utf8()
 {
     return console_of(STDOUT_FD) != nullptr;
+}
+
+bool remove_file(const char* path)
+{
+    return ::DeleteFileA(path) != 0;
+}
+
+std::optional<TextFile> make_text_file(const std::string& stem, std::string_view text, std::string& error)
+{
+    // Notepad, the usual editor, has wanted CR LF for most of its life.
+    TextFile file;
+    for (char c : text)
+        file.bytes += c == '\n' ? std::string("\r\n") : std::string(1, c);
+    // Eight digits, which the learner may have to type: made exclusively,
+    // a name taken is tried again with others.
+    constexpr int TRIES = 16;
+    int fd = -1;
+    for (int tries = 0; fd < 0 && tries < TRIES; ++tries) {
+        file.name = stem;
+        if (!add_random_digits(file.name, 1)) {
+            error = "no random numbers from the system";
+            return std::nullopt;
+        }
+        file.name += ".txt";
+        if (::_sopen_s(&fd, file.name.c_str(), _O_CREAT | _O_EXCL | _O_WRONLY | _O_BINARY | _O_NOINHERIT, _SH_DENYNO,
+                       _S_IREAD | _S_IWRITE) != 0 &&
+            errno != EEXIST)
+            break;
+    }
+    if (fd < 0) {
+        error = std::strerror(errno);
+        return std::nullopt;
+    }
+    bool written = write_all(fd, file.bytes.data(), file.bytes.size());
+    std::string reason = written ? "" : std::strerror(errno);
+    if (::_close(fd) != 0 && written) {
+        written = false;
+        reason = std::strerror(errno);
+    }
+    if (!written) {
+        ::DeleteFileA(file.name.c_str());
+        error = "cannot write it: " + reason;
+        return std::nullopt;
+    }
+    return file;
+}
+
+std::vector<std::string> program_arguments(int argc, char** argv)
+{
+    // The arguments that main gets are in the ANSI code page, where a
+    // Japanese word typed at the console is lost to "?".
+    int count = 0;
+    LPWSTR* wide = ::CommandLineToArgvW(::GetCommandLineW(), &count);
+    if (wide == nullptr)
+        return std::vector<std::string>(argv, argv + argc);
+    std::vector<std::string> arguments;
+    for (int i = 0; i < count; ++i) {
+        // Not from_wide: half a surrogate pair becomes U+FFFD, which a word
+        // is then refused for, rather than the argument going missing.
+        int size = ::WideCharToMultiByte(CP_UTF8, 0, wide[i], -1, nullptr, 0, nullptr, nullptr);
+        std::string argument(static_cast<std::size_t>(size > 0 ? size : 1), '\0');
+        ::WideCharToMultiByte(CP_UTF8, 0, wide[i], -1, argument.data(), size, nullptr, nullptr);
+        argument.pop_back();  // the NUL
+        arguments.push_back(std::move(argument));
+    }
+    ::LocalFree(wide);
+    return arguments;
 }

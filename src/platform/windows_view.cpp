@@ -1,10 +1,12 @@
-// What zelta-list's drill command asks of Windows: finding zelta.exe and
-// running it in the same console. It sets the console to code page 932
-// itself, so nothing is converted here and no pipe is needed.
+// What zelta-list's drill and edit commands ask of Windows: finding
+// zelta.exe and running it in the same console, and running the learner's
+// editor there. The drill sets the console to code page 932 itself, so
+// nothing is converted here and no pipe is needed.
 #define NOMINMAX
 #define WIN32_LEAN_AND_MEAN
 #include "platform.h"
 
+#include <io.h>
 #include <windows.h>
 
 static std::wstring wide(const std::string& utf8)
@@ -76,9 +78,11 @@ static BOOL WINAPI outlive_interrupt(DWORD event)
     return event == CTRL_C_EVENT || event == CTRL_BREAK_EVENT;
 }
 
-int run_in_place(const std::string& program, std::string& error)
+// Runs `command_line` (the program `application`, or where null the
+// first word of the line) with this program's standard streams, whatever
+// they are, and waits for it; its exit status, or -1 with `error`.
+static int run_and_wait(const wchar_t* application, std::wstring command_line, std::string& error)
 {
-    // The drill shares this program's standard streams, whatever they are.
     STARTUPINFOW startup = {};
     startup.cb = sizeof startup;
     startup.dwFlags = STARTF_USESTDHANDLES;
@@ -87,12 +91,10 @@ int run_in_place(const std::string& program, std::string& error)
     startup.hStdError = ::GetStdHandle(STD_ERROR_HANDLE);
     for (HANDLE handle : {startup.hStdInput, startup.hStdOutput, startup.hStdError})
         ::SetHandleInformation(handle, HANDLE_FLAG_INHERIT, HANDLE_FLAG_INHERIT);
-    std::wstring path = wide(program);
-    std::wstring command_line = L"\"" + path + L"\"";
     PROCESS_INFORMATION process = {};
     UINT own_code_page = ::GetConsoleOutputCP();  // 0 without a console
     ::SetConsoleCtrlHandler(outlive_interrupt, TRUE);
-    if (!::CreateProcessW(path.c_str(), command_line.data(), nullptr, nullptr, TRUE, 0, nullptr, nullptr, &startup,
+    if (!::CreateProcessW(application, command_line.data(), nullptr, nullptr, TRUE, 0, nullptr, nullptr, &startup,
                           &process)) {
         ::SetConsoleCtrlHandler(outlive_interrupt, FALSE);
         error = "error " + std::to_string(::GetLastError());
@@ -107,6 +109,12 @@ int run_in_place(const std::string& program, std::string& error)
         ::SetConsoleOutputCP(own_code_page);
     ::SetConsoleCtrlHandler(outlive_interrupt, FALSE);
     return static_cast<int>(status);
+}
+
+int run_in_place(const std::string& program, std::string& error)
+{
+    std::wstring path = wide(program);
+    return run_and_wait(path.c_str(), L"\"" + path + L"\"", error);
 }
 
 bool start_with_output_pipe(const std::string&, ChildProgram&, std::string& error)
@@ -136,4 +144,53 @@ std::string_view replacement_character(const LocaleConverter*)
 ConvertStop convert_some(LocaleConverter*, const char*&, std::size_t&, char*&, std::size_t&)
 {
     return ConvertStop::NotShown;
+}
+
+std::string environment_value(const char* name)
+{
+    const wchar_t* value = ::_wgetenv(wide(name).c_str());
+    return value != nullptr ? utf8(value) : "";
+}
+
+const char* usual_editor()
+{
+    return "notepad";
+}
+
+// `argument` as CommandLineToArgvW reads it back: in double quotes where
+// it holds blanks or quotes, a quote after a backslash and backslashes
+// before a quote or the end doubled.
+static std::wstring quoted_argument(const std::wstring& argument)
+{
+    if (!argument.empty() && argument.find_first_of(L" \t\"") == std::wstring::npos)
+        return argument;
+    std::wstring quoted = L"\"";
+    std::size_t backslashes = 0;
+    for (wchar_t c : argument) {
+        if (c == L'\\') {
+            ++backslashes;
+            continue;
+        }
+        quoted.append(c == L'"' ? backslashes * 2 + 1 : backslashes, L'\\');
+        quoted += c;
+        backslashes = 0;
+    }
+    quoted.append(backslashes * 2, L'\\');
+    return quoted + L"\"";
+}
+
+int run_editor(const std::string& editor, const std::string& file, std::string& error)
+{
+    std::wstring name = wide(file);
+    std::wstring full(::GetFullPathNameW(name.c_str(), 0, nullptr, nullptr), L'\0');
+    DWORD size = ::GetFullPathNameW(name.c_str(), static_cast<DWORD>(full.size()), full.data(), nullptr);
+    full.resize(size > 0 && size < full.size() ? size : 0);
+    // The editor's own words as the learner wrote them, and the name as
+    // one more argument.
+    return run_and_wait(nullptr, wide(editor) + L" " + quoted_argument(full.empty() ? name : full), error);
+}
+
+bool can_ask_learner()
+{
+    return ::_isatty(0) && ::_isatty(2);
 }

@@ -137,7 +137,7 @@ TEST_F(CommandLine, WhatIsNoCommandIsNamed)
 {
     const std::string run_help = "Run 'zelta-list help' for what each command takes.\n";
     const std::string commands =
-        "the commands are new, export, check, reset, focus, shuffle, stats, drill and help\n" + run_help;
+        "the commands are new, add, edit, export, check, reset, focus, shuffle, stats, drill and help\n" + run_help;
     struct Case {
         std::vector<std::string> arguments;
         std::string errors;
@@ -171,12 +171,13 @@ TEST_F(CommandLine, WhatIsNoCommandIsNamed)
 
 TEST_F(CommandLine, HelpAndVersion)
 {
-    const std::vector<std::string> commands = {"new", "export", "check", "reset", "focus", "shuffle", "stats", "help"};
+    const std::vector<std::string> commands = {"new",   "add",   "edit",    "export", "check",
+                                               "reset", "focus", "shuffle", "stats",  "help"};
     RunResult help = tool({"--help"});
     EXPECT_EQ(help.exit_status, 0);
     EXPECT_EQ(help.output.substr(0, help.output.find('\n')),
-              "Commands for the word lists of zelta, the vocabulary drill: new, export, check, reset, focus, shuffle, "
-              "stats, drill and help.");
+              "Commands for the word lists of zelta, the vocabulary drill: new, add, edit, export, check, reset, "
+              "focus, shuffle, stats, drill and help.");
     for (const std::string& command : commands)
         EXPECT_NE(help.output.find("\n  " + command + " "), std::string::npos) << command;
     EXPECT_EQ(tool({"help"}).output, help.output);

@@ -18,6 +18,7 @@
 
 #include <gtest/gtest.h>
 
+#include "scripted_editor.h"
 #include "tool_session.h"
 
 namespace {
@@ -87,18 +88,22 @@ class EveryToolCall : public ToolSession {
         std::vector<Call> calls;
     };
 
-    // Each run starts from list 1 as `old_list_`, and no list 2.
+    // Each run starts from list 1 as `old_list_`, and nothing else.
     Run run_failing(const std::vector<std::string>& arguments, long long n, std::string_view input)
     {
+        // What each test put beside the list stays; whatever else a run left goes.
+        for (const std::string& name : names())
+            if (std::find(beside_.begin(), beside_.end(), name) == beside_.end())
+                fs::remove(file(name));
         if (put_behind_link_)
             put_behind_link_();
         else
             put_list(1, old_list_);
-        fs::remove(file("zelta_list2.txt"));
         fs::path log = log_dir_.path() / "calls.log";
         fs::remove(log);
-        std::vector<std::string> command = {"env", "ZELTA_FAIL_CALL=" + std::to_string(n),
-                                            "ZELTA_FAULT_LOG=" + log.string(), ZELTA_FAULTY_LIST_PROGRAM};
+        std::vector<std::string> command = environment_;
+        command.insert(command.end(), {"ZELTA_FAIL_CALL=" + std::to_string(n), "ZELTA_FAULT_LOG=" + log.string(),
+                                       ZELTA_FAULTY_LIST_PROGRAM});
         command.insert(command.end(), arguments.begin(), arguments.end());
         Run run{with_lf(run_program(command, dir_.path(), input, setup_)), read_log(log)};
         EXPECT_FALSE(run.result.timed_out);
@@ -120,7 +125,7 @@ class EveryToolCall : public ToolSession {
             Run run = run_failing(arguments, n, input);
             const std::string& name = clean.calls[static_cast<std::size_t>(n - 1)].name;
             SCOPED_TRACE("call " + std::to_string(n) + ": " + name + "; " + run.result.errors);
-            std::vector<std::string> now = names();
+            std::vector<std::string> now = lists_and_strays(run);
             EXPECT_TRUE(now == beside_ || now == with_list_2()) << "a file left beside the lists";
             EXPECT_TRUE(run.result.exit_status == 0 || run.result.exit_status == 1);
             auto told = TOLD.find(name);
@@ -156,11 +161,26 @@ class EveryToolCall : public ToolSession {
         return names;
     }
 
+    // The names in the folder but an edited text that a failed run kept
+    // and named: as it must keep it when it writes nothing, or as it could
+    // not remove it.
+    std::vector<std::string> lists_and_strays(const Run& run) const
+    {
+        std::vector<std::string> found;
+        for (const std::string& name : names()) {
+            bool named = run.result.errors.find(" " + name) != std::string::npos;
+            if (!(name.starts_with("zelta_list1-edit-") && named && run.result.exit_status == 1))
+                found.push_back(name);
+        }
+        return found;
+    }
+
     TempDir log_dir_;
     std::string old_list_ = OLD_LIST;
     RunSetup setup_;
     std::function<void()> put_behind_link_;                  // puts list 1 in place, where it is no plain file
     std::vector<std::string> beside_ = {"zelta_list1.txt"};  // what the folder holds, but list 2
+    std::vector<std::string> environment_ = {"env"};         // and the variables each run gets
 };
 
 TEST_F(EveryToolCall, AChangedListIsOldOrNewWhole)
@@ -175,6 +195,8 @@ TEST_F(EveryToolCall, AChangedListIsOldOrNewWhole)
         {{"focus", "1"}, ""},
         {{"shuffle", "1", "--seed", "5"}, ""},
         {{"reset", "1"}, ""},
+        {{"add", "1", "egg", "fig"}, ""},
+        {{"add", "1"}, "egg\nfig\n"},
     };
     for (const Command& command : commands) {
         SCOPED_TRACE(command.arguments[0]);
@@ -336,6 +358,70 @@ TEST_F(EveryToolCall, ARangeIsMadeListByListEachWhole)
                 << run.result.errors;
         }
     });
+}
+
+// add over a range, each of its calls failing: each list holds its old
+// bytes or its new ones, whole, the first written before the second is
+// made, and a failure halfway says that the same command adds the rest.
+TEST_F(EveryToolCall, AnAddOverARangeIsWrittenListByList)
+{
+    if (!native_program())
+        GTEST_SKIP() << "needs the fault switch of the program as built";
+    old_list_.clear();
+    for (int i = 1; i <= 59; ++i)
+        old_list_ += std::to_string(i) + ",w" + std::to_string(i) + ",OK\r\n";
+    const std::string first = old_list_ + "60,x,NO\r\n";
+    each_call_failing({"add", "1-2", "x", "y"}, "", [&](const Run& run, const std::string&) {
+        bool first_new = list(1) == first;
+        EXPECT_TRUE(first_new || same_bytes(old_list_, list(1)));
+        bool second_new = has_list(2);
+        if (second_new) {
+            EXPECT_EQ(list(2), "1,y,NO\r\n");
+        }
+        EXPECT_TRUE(first_new || !second_new) << "the lists are written in turn";
+        if (run.result.exit_status == 0) {
+            EXPECT_TRUE(first_new && second_new);
+        } else if (first_new && !second_new) {
+            EXPECT_NE(run.result.errors.find("once the cause is mended, the same command adds the rest"),
+                      std::string::npos)
+                << run.result.errors;
+        }
+    });
+}
+
+// edit, each of its calls failing: the list is old or new, whole, and where
+// nothing is written the edited text is kept and named, or there was
+// nothing edited to keep.
+TEST_F(EveryToolCall, AnEditIsWrittenWholeOrItsTextKept)
+{
+    if (!native_program())
+        GTEST_SKIP() << "needs the fault switch of the program as built";
+    const std::string text = "egg\nfig\tOK\n";
+    ScriptedEditor editor({writes(text)});
+    environment_ = {"env", "-u", "EDITOR", "VISUAL=" + editor.command()};
+    int runs = 1;  // of the editor, so far: the run without failures ran it
+    each_call_failing({"edit", "1"}, "", [&](const Run& run, const std::string& after) {
+        std::string now = list(1);
+        EXPECT_TRUE(now == OLD_LIST || now == after) << now;
+        bool edited = editor.runs() > runs;
+        runs = editor.runs();
+        bool kept = names().size() > 1;
+        if (run.result.exit_status == 0) {
+            EXPECT_EQ(now, after);
+            EXPECT_FALSE(kept);
+        }
+        // What was edited and not written is kept.
+        if (now == OLD_LIST) {
+            EXPECT_EQ(kept, edited) << run.result.errors;
+        } else if (kept) {
+            EXPECT_NE(run.result.errors.find(", the edited text, cannot be removed"), std::string::npos);
+        }
+        for (const std::string& name : names())
+            if (name != "zelta_list1.txt") {
+                EXPECT_EQ(get(name), text) << name;
+            }
+    });
+    EXPECT_EQ(list(1), "1,egg,NO\r\n2,fig,OK\r\n");
 }
 
 // A failure after the rename leaves the new list in place, and the

@@ -94,7 +94,12 @@ TEST_F(SpoiledLines, EachIsNamedAndNewTakesTheTextBack)
          "an empty field, so that the drill reads no status: the text has \"OK\" alone, which new makes not "
          "remembered",
          "2,OK,NO\r\n"},
-        {"a blank word and no status", "2, \r\n", " \tNO\n", "no status: the text has \" \" and NO", "2, ,NO\r\n"},
+        {"a blank word and no status", "2, \r\n", "",
+         "a word of blanks alone, which new takes for no word: the text leaves the line out", ""},
+        {"a word of ideographic spaces", "2,\x81\x40\x81\x40,OK\r\n", "",
+         "a word of blanks alone, which new takes for no word: the text leaves the line out", ""},
+        {"blanks around a word", "2, bread\x81\x40,OK\r\n", "bread\tOK\n",
+         "blanks at an end of the word, which new drops: the text has \"bread\" and OK", "2,bread,OK\r\n"},
         {"an empty line", "\r\n", "", "an empty line: the text leaves it out", ""},
         {"a number alone", "2\r\n", "", "no word after the number: the text leaves the line out", ""},
         {"a byte that is no character", "2,caf\xFF,OK\r\n", "caf?\tOK\n",

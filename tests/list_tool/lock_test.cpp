@@ -24,8 +24,11 @@ class ListLock : public ToolSession {
     void expect_each_refused(const std::string& refusal)
     {
         const std::string before = list(1);
-        const std::vector<std::string> commands[] = {
-            {"new", "1", "--force", "words"}, {"focus", "1"}, {"shuffle", "1", "--seed", "1"}, {"reset", "1"}};
+        const std::vector<std::string> commands[] = {{"new", "1", "--force", "words"},
+                                                     {"focus", "1"},
+                                                     {"shuffle", "1", "--seed", "1"},
+                                                     {"reset", "1"},
+                                                     {"add", "1", "egg"}};
         for (const std::vector<std::string>& command : commands) {
             SCOPED_TRACE(command[0]);
             RunResult refused = tool(command);
@@ -190,7 +193,11 @@ TEST_F(ListLock, TwoChangesAtOnceNeverTakeEachOtherForATest)
     for (std::size_t at = 0, end; at < said.size(); at = end + 1) {
         end = said.find('\n', at);
         std::string line = said.substr(at, end - at);
+        // Each change's line of what it did, or the other run named.
         bool expected = line.starts_with("zelta-list: zelta_list1.txt shuffled with seed ") ||
+                        (line.starts_with("zelta-list: zelta_list1.txt: ") &&
+                         (line.ends_with(" set back to NO") || line.ends_with(" moved to the top") ||
+                          line.ends_with(" at the top already") || line.ends_with(", so none moved"))) ||
                         line == "zelta-list: zelta_list1.txt is being changed by another run of zelta-list; try "
                                 "again once it has ended";
         EXPECT_TRUE(expected) << line;

@@ -32,6 +32,14 @@ const std::string LIST = "1,apple,NO\r\n"
                          "5,\x87\x40,NO\r\n"
                          "6,\xB1\xB2\xB3,NO\r\n"
                          "7,ice cream,NO\r\n";
+// The hints after the refusals of a text that seems to be one of fields.
+const std::string CSV_HINT =
+    "zelta-list: if <stdin> has lines of fields between commas, --format csv takes the first field of each line "
+    "as its word, and --column N another\n";
+const std::string TSV_HINT =
+    "zelta-list: <stdin> has lines of fields between tabs: --format tsv takes the first field of each line as "
+    "its word, and --column N another\n";
+
 const std::string SEVEN_WORDS =
     "zelta-list: zelta_list3.txt holds 7 words; P counts its share out of 60 all the same\n";
 
@@ -117,7 +125,8 @@ TEST_F(NewList, RefusalsNameTheLineAndWriteNothing)
         std::string refusal;  // on standard error, before "nothing written"
         std::vector<std::string> options = {};
     } cases[] = {
-        {"apple\napple, pie\n", "<stdin>:2: the word \"apple, pie\" holds a comma, which ends a field in a list\n"},
+        {"apple\napple, pie\n",
+         "<stdin>:2: the word \"apple, pie\" holds a comma, which ends a field in a list\n" + CSV_HINT},
         {"a\x07z\n", "<stdin>:1: the word \"a\\x07z\" holds a control character, U+0007\n"},
         {"a\rz\r\n", "<stdin>:1: the word \"a\\x0Dz\" holds a control character, U+000D\n"},
         {"a\xC2\x85z\n", "<stdin>:1: the word \"a\\xC2\\x85z\" holds a control character, U+0085\n"},
@@ -139,7 +148,8 @@ TEST_F(NewList, RefusalsNameTheLineAndWriteNothing)
                       "remembered or NO for one not yet, or leave out the tab\n"},
         {"apple\tOK\tNO\n",
          "<stdin>:1: the status \"OK\\x09NO\" is neither OK nor NO: after the tab write OK for a word "
-         "remembered or NO for one not yet, or leave out the tab\n"},
+         "remembered or NO for one not yet, or leave out the tab\n" +
+             TSV_HINT},
         {"a\x81\x20\n",
          "<stdin>:1: the word \"a\\x81 \" is not valid code page 932: the byte 0x81 at byte 2 begins no character\n",
          {"--encoding", "cp932"}},
@@ -147,7 +157,8 @@ TEST_F(NewList, RefusalsNameTheLineAndWriteNothing)
         {"\n \n\r\n", "zelta-list: <stdin> holds no words\n"},
         {"one\ntwo, three\nfour\n\xFF\n",
          "<stdin>:2: the word \"two, three\" holds a comma, which ends a field in a list\n"
-         "<stdin>:4: the word \"\\xFF\" is not valid UTF-8: the byte 0xFF at byte 1 is no character\n"},
+         "<stdin>:4: the word \"\\xFF\" is not valid UTF-8: the byte 0xFF at byte 1 is no character\n" +
+             CSV_HINT},
     };
     put_list(2, "1,kept,OK\r\n");
     for (const Case& c : cases) {
@@ -267,7 +278,9 @@ TEST_F(NewList, AHugeLineIsQuotedInPart)
         {"apple\t" + std::string(1000000, 'x'),
          "<stdin>:1: the status \"" + std::string(80, 'x') + "\"" + cut +
              " is neither OK nor NO: after the tab write OK for a word remembered or NO for one not yet, or leave "
-             "out the tab\n"},
+             "out the tab\n"
+             "zelta-list: <stdin> has lines of fields between tabs: --format tsv takes the first field of each line "
+             "as its word, and --column N another\n"},
         {repeated("表", 100), "<stdin>:1: the word \"" + repeated("表", 80) + "\"" + cut +
                                   " is 200 bytes in code page 932, and the drill holds at most 79\n"},
     };

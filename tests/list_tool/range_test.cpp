@@ -102,7 +102,9 @@ TEST_F(Range, WordsThatDoNotFitTheRangeWriteNothing)
         {{"new", "1-2"}, "w1\n,\n", "<stdin>:2: a list break with no words after it\n"},
         {{"new", "1-2"},
          "w1\nw2, w3\n",
-         "<stdin>:2: the word \"w2, w3\" holds a comma, which ends a field in a list\n"},
+         "<stdin>:2: the word \"w2, w3\" holds a comma, which ends a field in a list\n"
+         "zelta-list: if <stdin> has lines of fields between commas, --format csv takes the first field of each line "
+         "as its word, and --column N another\n"},
     };
     put_list(2, "1,kept,OK\r\n");
     for (const Case& c : cases) {
@@ -222,7 +224,9 @@ TEST_F(Range, ResetFocusAndShuffleDoEachListOfTheRange)
     put_list(3, "1,d,OK\r\n2,e,NO\r\n");
     RunResult reset = tool({"reset", "1-3"});
     EXPECT_EQ(reset.exit_status, 1);
-    EXPECT_EQ(reset.errors, "zelta-list: zelta_list2.txt: no such list\n");
+    EXPECT_EQ(reset.errors, "zelta-list: zelta_list1.txt: 2 of 3 statuses set back to NO\n"
+                            "zelta-list: zelta_list2.txt: no such list\n"
+                            "zelta-list: zelta_list3.txt: 1 of 2 statuses set back to NO\n");
     EXPECT_EQ(list(1), "1,a,NO\r\n2,b,NO\r\n3,c,NO\r\n");
     EXPECT_EQ(list(3), "1,d,NO\r\n2,e,NO\r\n");
     EXPECT_FALSE(has_list(2));
@@ -231,6 +235,8 @@ TEST_F(Range, ResetFocusAndShuffleDoEachListOfTheRange)
     put_list(2, "1,d,OK\r\n2,e,NO\r\n");
     RunResult focused = tool({"focus", "1-2"});
     EXPECT_EQ(focused.exit_status, 0);
+    EXPECT_EQ(focused.errors, "zelta-list: zelta_list1.txt: 1 word not yet remembered moved to the top\n"
+                              "zelta-list: zelta_list2.txt: 1 word not yet remembered moved to the top\n");
     EXPECT_EQ(list(1), "2,b,NO\r\n1,a,OK\r\n3,c,OK\r\n");
     EXPECT_EQ(list(2), "2,e,NO\r\n1,d,OK\r\n");
 

@@ -52,7 +52,7 @@ TEST_F(Reorder, FocusPutsTheUnrememberedFirstInTheirOrder)
     put_list(1, MIXED);
     RunResult focused = tool({"focus", "1"});
     EXPECT_EQ(focused.exit_status, 0);
-    EXPECT_EQ(focused.errors, "");
+    EXPECT_EQ(focused.errors, "zelta-list: zelta_list1.txt: 3 words not yet remembered moved to the top\n");
     EXPECT_TRUE(same_bytes("2,\x95\x5C,NO\r\n"
                            "4,dog,NO\n"
                            "6,fig,NO\r\n"
@@ -68,8 +68,18 @@ TEST_F(Reorder, FocusPutsTheUnrememberedFirstInTheirOrder)
 
     // Focused already: nothing changes.
     std::string once = list(1);
-    EXPECT_EQ(tool({"focus", "1"}).exit_status, 0);
+    RunResult again = tool({"focus", "1"});
+    EXPECT_EQ(again.exit_status, 0);
+    EXPECT_EQ(again.errors, "zelta-list: zelta_list1.txt: its 3 words not yet remembered are at the top already\n");
     EXPECT_EQ(list(1), once);
+
+    put_list(1, "1,apple,OK\r\n");
+    EXPECT_EQ(tool({"focus", "1"}).errors,
+              "zelta-list: zelta_list1.txt: no word is not yet remembered, so none moved\n");
+    put_list(1, "1,apple,OK\r\n2,bread,NO\r\n");
+    EXPECT_EQ(tool({"focus", "1"}).errors, "zelta-list: zelta_list1.txt: 1 word not yet remembered moved to the top\n");
+    EXPECT_EQ(tool({"focus", "1"}).errors,
+              "zelta-list: zelta_list1.txt: its 1 word not yet remembered is at the top already\n");
 }
 
 TEST_F(Reorder, ShuffleGivesAPermutationTheSameForTheSameSeed)
@@ -191,8 +201,8 @@ TEST_F(Reorder, ALineThatCannotBeMovedLeavesTheListAsItIs)
         std::string bytes;
         std::string refusal;  // the first line of standard error
     } cases[] = {
-        {"1,a,NO\r\n2,b,OK", "zelta_list3.txt:2: the last line has no CR LF, and would join the next one once moved"},
-        {"1,a,NO\r\n2,b,OK\r", "zelta_list3.txt:2: the last line has no CR LF, and would join the next one once moved"},
+        {"1,a,NO\r\n2,b,OK", "zelta_list3.txt:2: the last line has no CR LF, and would join a line put after it"},
+        {"1,a,NO\r\n2,b,OK\r", "zelta_list3.txt:2: the last line has no CR LF, and would join a line put after it"},
         {"1,a,NO\r\n2,b\r\n3,c,NO\r\n",
          "zelta_list3.txt:2: a missing field: the drill reads number \"2\", word \"b\" and no status, so an answer to "
          "this word cannot be saved"},
@@ -272,9 +282,12 @@ TEST_F(Reorder, WhatTheDrillDoesNotReadStaysAfterTheMovedLines)
             put_list(3, bytes);
             RunResult reordered = tool(command);
             EXPECT_EQ(reordered.exit_status, 0) << reordered.errors;
-            EXPECT_EQ(reordered.errors, command[0] == "shuffle"
-                                            ? "zelta-list: zelta_list3.txt shuffled with seed " + command[3] + "\n"
-                                            : "");
+            if (command[0] == "focus") {
+                EXPECT_EQ(reordered.errors.rfind("zelta-list: zelta_list3.txt: ", 0), 0u) << reordered.errors;
+                EXPECT_EQ(std::count(reordered.errors.begin(), reordered.errors.end(), '\n'), 1);
+            } else {
+                EXPECT_EQ(reordered.errors, "zelta-list: zelta_list3.txt shuffled with seed " + command[3] + "\n");
+            }
             EXPECT_TRUE(same_lines_then_the_rest(bytes, list(3)));
         }
     }

@@ -18,7 +18,7 @@ TEST_F(ResetList, OnlyTheStatusLettersChange)
     put_list(2, "1,apple,OK\r\n2,\x95\x5C,NO\r\n3,bread,ok\n4,cake,OK");
     RunResult reset = tool({"reset", "2"});
     EXPECT_EQ(reset.exit_status, 0);
-    EXPECT_EQ(reset.errors, "");
+    EXPECT_EQ(reset.errors, "zelta-list: zelta_list2.txt: 3 of 4 statuses set back to NO\n");
     EXPECT_TRUE(same_bytes("1,apple,NO\r\n2,\x95\x5C,NO\r\n3,bread,NO\n4,cake,NO", list(2)));
     EXPECT_EQ(names(), std::vector<std::string>{"zelta_list2.txt"});
 }
@@ -29,8 +29,16 @@ TEST_F(ResetList, AStatusOfTwoOtherLettersIsSetToo)
     put_list(2, "1,apple,NG\r\n2,pear,OK\r\n3,fig,NO\r\n4,kiwi,ON\r\n5,lime,no\r\n");
     RunResult reset = tool({"reset", "2"});
     EXPECT_EQ(reset.exit_status, 0);
-    EXPECT_EQ(reset.errors, "");
+    EXPECT_EQ(reset.errors, "zelta-list: zelta_list2.txt: 4 of 5 statuses set back to NO\n");
     EXPECT_TRUE(same_bytes("1,apple,NO\r\n2,pear,NO\r\n3,fig,NO\r\n4,kiwi,NO\r\n5,lime,NO\r\n", list(2)));
+}
+
+TEST_F(ResetList, ItSaysHowManyOfHowMany)
+{
+    put_list(1, "1,apple,NO\r\n");
+    EXPECT_EQ(tool({"reset", "1"}).errors, "zelta-list: zelta_list1.txt: 0 of 1 status set back to NO\n");
+    put_list(1, "");
+    EXPECT_EQ(tool({"reset", "1"}).errors, "zelta-list: zelta_list1.txt: 0 of 0 statuses set back to NO\n");
 }
 
 TEST_F(ResetList, LinesWithoutATwoLetterStatusAreLeftAndReported)

@@ -45,7 +45,7 @@ constexpr const char* EXIT_PROMPT = "何かキーを入力して終了してく�
 
 // A program on a terminal of a tmux server of its own, whose socket lives
 // in a scratch folder: nothing of another run's tmux is touched. The
-// window stays when the program ends, for its screen and exit status.
+// window stays when the program ends, for its screen.
 class ConsoleWindow {
   public:
     ConsoleWindow(const std::vector<std::string>& command, const fs::path& dir)
@@ -55,7 +55,10 @@ class ConsoleWindow {
         start.insert(start.end(), {"set-option", "-g", "history-limit", std::to_string(SCREEN_HISTORY_LINES), ";"});
         start.insert(start.end(), {"new-session", "-d", "-s", WINDOW, "-c", dir.string()});
         start.insert(start.end(), {"-x", std::to_string(SCREEN_COLUMNS), "-y", std::to_string(SCREEN_ROWS)});
-        start.insert(start.end(), {"--", "env", SCREEN_LOCALE});
+        // The program's exit status from a shell around it: tmux may mark
+        // a pane dead before it has the status, and now and then never has it.
+        start.insert(start.end(), {"--", "sh", "-c", "status=$1; shift; \"$@\"; echo $? >\"$status\"", "sh",
+                                   status_path().string(), "env", SCREEN_LOCALE});
         start.insert(start.end(), command.begin(), command.end());
         RunResult started = tmux(start);
         EXPECT_EQ(started.exit_status, 0) << started.errors;
@@ -90,16 +93,18 @@ class ConsoleWindow {
     // does not end.
     int wait() const
     {
-        std::string state;
+        std::string status;
         bool ended = wait_until([&] {
-            state = tmux({"display-message", "-p", "-t", WINDOW, "#{pane_dead} #{pane_dead_status}"}).output;
-            return state.starts_with("1 ");
+            status = read_file(status_path());
+            return status.ends_with('\n');
         });
-        return ended ? std::stoi(state.substr(2)) : -1;
+        return ended ? std::stoi(status) : -1;
     }
 
   private:
     static constexpr const char* WINDOW = "zelta";
+
+    fs::path status_path() const { return socket_folder_.path() / "status"; }
 
     RunResult tmux(const std::vector<std::string>& arguments) const
     {

@@ -5,8 +5,13 @@
 #include <algorithm>
 #include <charconv>
 
-#include "list_tool.h"
+#include "change.h"
+#include "commands.h"
+#include "examination.h"
+#include "platform/platform.h"
+#include "text.h"
 #include "wordlist/wordlist.h"
+#include "words.h"
 
 namespace {
 
@@ -39,7 +44,7 @@ struct Target {
 void tell_of_word(const NewWord& word, const std::string& message)
 {
     if (word.line != 0)
-        report_line(input_name(""), word.line, message);
+        report_line(input_name(std::nullopt), word.line, message);
     else
         complain(message);
 }
@@ -65,8 +70,8 @@ bool take_word(std::string_view given, std::size_t line, std::vector<NewWord>& w
 // The words of standard input, one a line.
 bool words_of_input(std::vector<NewWord>& words)
 {
-    std::string name = input_name("");
-    Input input = read_input("");
+    std::string name = input_name(std::nullopt);
+    Input input = read_input(std::nullopt);
     if (!input.error.empty()) {
         complain("cannot read " + name + ": " + input.error);
         return false;
@@ -125,8 +130,8 @@ std::optional<Target> read_target(int list)
     if (kind == FileKind::Missing)
         return target;  // made with the words
     ListFile file;
-    if (kind != FileKind::Regular || !open_list(file, target.path, ListAccess::ReadOnly)) {
-        complain(target.path + ": " + why_not_opened(target.path, ListAccess::ReadOnly));
+    if (kind != FileKind::Regular || !open_list(file, target.path, FileAccess::Read)) {
+        complain(target.path + ": " + why_not_opened(target.path, FileAccess::Read));
         return std::nullopt;
     }
     target.exists = true;
@@ -222,13 +227,8 @@ bool write_targets(const std::vector<Target>& targets, const std::vector<NewWord
         if (target.added_count == 0)
             continue;
         std::string bytes = target.bytes.substr(0, target.end) + target.added + target.bytes.substr(target.end);
-        std::string error;
-        Replaced replaced = replace_file(target.path.c_str(), bytes, target.exists, error);
-        if (replaced == Replaced::Failed) {
-            complain(target.path + " not written: " + error);
-        } else {
-            if (replaced == Replaced::InPlaceBut)
-                complain(target.path + " is written, but " + error);
+        Replaced replaced = replace_list(target.path, bytes, target.exists);
+        if (replaced != Replaced::Failed) {
             tell_what_was_added(target, words, first);
             first += static_cast<std::size_t>(target.added_count);
             if (replaced == Replaced::Done)

@@ -1,6 +1,9 @@
 // check [N...]: every line where the drill will not do what the learner
 // expects, one finding a line, as "zelta_list3.txt:12: no status: ...".
-#include "list_tool.h"
+#include "commands.h"
+#include "examination.h"
+#include "platform/platform.h"
+#include "text.h"
 #include "wordlist/wordlist.h"
 
 namespace {
@@ -36,11 +39,11 @@ bool report_list(const std::string& path, bool named, std::string& report)
     std::vector<Finding> findings;
     ListFile file;
     std::optional<std::string> bytes;
-    if (!open_list(file, path, ListAccess::ReadOnly)) {
+    if (!open_list(file, path, FileAccess::Read)) {
         if (!named && file_kind(path.c_str()) == FileKind::Missing)
             findings.push_back({0, "no such list", true});
         else
-            findings.push_back({0, why_not_opened(path, ListAccess::ReadOnly) + ": the drill cannot open it"});
+            findings.push_back({0, why_not_opened(path, FileAccess::Read) + ": the drill cannot open it"});
     } else {
         // Not open_list, which would hold the list as a test does.
         int writable = open_existing_file(path.c_str(), FileAccess::ReadWrite);

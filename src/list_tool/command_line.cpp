@@ -1,14 +1,25 @@
 // The command line of zelta-list, parsed by CLI11: one command, its
 // arguments, and --help and --version; then the command's own function.
 // Each command is a subcommand and the function that runs it: one more
-// command is one more entry in the table that run_list_tool builds.
+// command is one more entry in the table that command_table builds.
+#include "list_tool.h"
+
 #include <charconv>
+#include <functional>
+#include <optional>
+#include <string>
+#include <vector>
 
 #include <CLI/CLI.hpp>
 #include <limits>
 #include <sstream>
 
-#include "list_tool.h"
+#include "commands.h"
+#include "list_range.h"
+#include "platform/platform.h"
+#include "text.h"
+#include "wordlist/wordlist.h"
+#include "words.h"
 
 #ifndef ZELTA_VERSION
 #define ZELTA_VERSION "unknown"
@@ -68,9 +79,9 @@ std::string encoding_names()
 
 const CLI::Validator ENCODING(
     [](const std::string& text) {
-        return encoding_named(text)
-                   ? ""
-                   : quoted_piece(printable(text)) + " is no encoding that zelta-list knows; it takes " + encoding_names();
+        return encoding_named(text) ? ""
+                                    : quoted_piece(printable(text)) +
+                                          " is no encoding that zelta-list knows; it takes " + encoding_names();
     },
     "");
 
@@ -375,131 +386,190 @@ int show_help(const CLI::App& app, const std::vector<Command>& commands, const s
     return write_output(command->help(app.get_name())) ? EXIT_DONE : EXIT_REFUSED;
 }
 
-}  // namespace
+// What the command line gives each command, as CLI11 parses it: the text
+// of each range or list as given, and each option's value.
+struct Given {
+    std::string new_range;
+    std::string new_file;  // empty, or "-", for standard input
+    std::string encoding = "utf-8";
+    std::string format = "words";
+    std::optional<int> column;
+    bool header = false;
+    bool force = false;
+    std::string add_range;
+    std::vector<std::string> words;
+    std::string edit_list;
+    std::string export_range;
+    std::vector<std::string> check_ranges;
+    std::string reset_range;
+    std::string focus_range;
+    std::string shuffle_range;
+    std::string seed;
+    std::string stats_range = "1-" + std::to_string(LIST_COUNT);
+    std::string help_asked;
+};
 
-int run_list_tool(int argc, char** argv)
+// new, and what it is given, made into its options.
+Command new_command(CLI::App& app, Given& given)
+{
+    CLI::App* command = app.add_subcommand(
+        "new", "make list N, or the lists of a range N-M, from a text of words, one a line, or of fields");
+    add_lists(*command, given.new_range,
+              "the list, 1 to 8 (zelta_listN.txt in the working folder), or a range, as 1-4: "
+              "the words fill its lists in turn, 60 a list")
+        ->required();
+    command->add_option("FILE", given.new_file,
+                        "the words, each a line: a word, or a word, a tab and OK or NO; standard input if absent");
+    command
+        ->add_option("--encoding", given.encoding,
+                     "the encoding of the words, utf-8 (the default) or cp932: " + encoding_names())
+        ->check(ENCODING)
+        ->type_name("NAME");
+    command
+        ->add_option("--format", given.format,
+                     "words (the default), or tsv or csv: a text of fields, a tab or a comma between them, as "
+                     "spreadsheets and flashcard programs export them, of which the first is the word")
+        ->check(FORMAT)
+        ->type_name("FORMAT");
+    command->add_option("--column", given.column, "tsv and csv: the field that holds the word, from 1")
+        ->check(FIELD_NUMBER)
+        ->type_name("N");
+    command->add_flag("--header", given.header, "tsv and csv: pass over the first line, which names the columns");
+    command->add_flag("--force", given.force, "replace the lists that exist");
+    return {command, [command, &given] {
+                NewOptions options;
+                options.lists = lists_of(given.new_range);
+                if (!given.new_file.empty() && given.new_file != "-")
+                    options.words_file = given.new_file;
+                options.rules.encoding = encoding_named(given.encoding).value_or(Encoding::Utf8);
+                options.rules.format = format_named(given.format).value_or(TextFormat::Words);
+                if (options.rules.format == TextFormat::Words && (given.column || given.header))
+                    return usage_refused(*command, std::string(given.column ? "--column" : "--header") +
+                                                       " is for a text of fields: add --format tsv or --format csv");
+                options.rules.column = given.column.value_or(1);
+                options.rules.header = given.header;
+                options.force = given.force;
+                return new_list(options);
+            }};
+}
+
+Command add_command(CLI::App& app, Given& given)
+{
+    CLI::App* command =
+        app.add_subcommand("add", "add words at the end of list N, or of the lists of a range N-M, not yet remembered");
+    add_lists(*command, given.add_range, "the list, 1 to 8, or a range, as 1-4: the words fill its lists in turn")
+        ->required();
+    command->add_option("WORD", given.words, "the words; if none, those on standard input, one a line")->type_name("");
+    return {command, [&given] { return add_words(lists_of(given.add_range), given.words); }};
+}
+
+Command edit_command(CLI::App& app, Given& given)
+{
+    CLI::App* command = app.add_subcommand(
+        "edit", "open list N in the editor that VISUAL or EDITOR names, as export writes it, and make it again");
+    command->add_option("N", given.edit_list, "the list, 1 to 8")->check(ONE_LIST)->type_name("")->required();
+    return {command, [&given] { return edit_list(lists_of(given.edit_list).first); }};
+}
+
+Command export_command(CLI::App& app, Given& given)
+{
+    CLI::App* command =
+        app.add_subcommand("export", "write list N, or a range N-M, as UTF-8: the word, a tab and the status");
+    add_lists(*command, given.export_range, "the list, 1 to 8, or a range, as 1-4")->required();
+    return {command, [&given] { return export_list(lists_of(given.export_range)); }};
+}
+
+Command check_command(CLI::App& app, Given& given)
+{
+    CLI::App* command = app.add_subcommand(
+        "check", "report each line that the drill will not take as it looks; all lists if none named");
+    command->add_option("N", given.check_ranges, "the lists, 1 to 8, or ranges, as 1-4")
+        ->check(LIST_RANGE)
+        ->type_name("");
+    return {command, [&given] { return check_lists(lists_named(given.check_ranges)); }};
+}
+
+Command reset_command(CLI::App& app, Given& given)
+{
+    CLI::App* command =
+        app.add_subcommand("reset", "set every status of list N, or of a range N-M, to NO, to start afresh");
+    add_lists(*command, given.reset_range, "the list, 1 to 8, or a range, as 1-4")->required();
+    return {command, [&given] { return for_each_list(lists_of(given.reset_range), reset_list); }};
+}
+
+Command focus_command(CLI::App& app, Given& given)
+{
+    CLI::App* command = app.add_subcommand(
+        "focus", "move the entries of list N (or of each of N-M) not yet remembered to the top, for the next test");
+    add_lists(*command, given.focus_range, "the list, 1 to 8, or a range, as 1-4")->required();
+    return {command, [&given] { return for_each_list(lists_of(given.focus_range), focus_list); }};
+}
+
+Command shuffle_command(CLI::App& app, Given& given)
+{
+    CLI::App* command =
+        app.add_subcommand("shuffle", "put the entries of list N (or of each of N-M) in a random order");
+    add_lists(*command, given.shuffle_range, "the list, 1 to 8, or a range, as 1-4")->required();
+    CLI::Option* seed_option =
+        command
+            ->add_option("--seed", given.seed,
+                         "a whole number from 0 to 18446744073709551615: the same seed gives the same order")
+            ->check(SEED)
+            ->type_name("S");
+    return {command, [&given, seed_option] {
+                std::optional<std::uint64_t> seed;
+                if (seed_option->count() > 0)
+                    seed = parse_seed(given.seed);
+                return for_each_list(lists_of(given.shuffle_range), [&](int list) { return shuffle_list(list, seed); });
+            }};
+}
+
+Command stats_command(CLI::App& app, Given& given)
+{
+    CLI::App* command =
+        app.add_subcommand("stats", "show all eight lists, or those of a range N-M, at a glance, with bars");
+    add_lists(*command, given.stats_range, "the lists to show, as 1-4; all eight if absent");
+    return {command, [&given] { return show_stats(lists_of(given.stats_range)); }};
+}
+
+Command drill_command(CLI::App& app)
+{
+    CLI::App* command =
+        app.add_subcommand("drill", "start the drill here, its Japanese shown in this terminal's character set");
+    return {command, [] { return view_drill(); }};
+}
+
+// help, which shows the commands of `commands` once they are all there.
+Command help_command(CLI::App& app, Given& given, const std::vector<Command>& commands)
+{
+    CLI::App* command = app.add_subcommand("help", "show the commands, or what COMMAND takes");
+    command->add_option("COMMAND", given.help_asked, "the command");
+    return {command, [&app, &given, &commands] { return show_help(app, commands, given.help_asked); }};
+}
+
+// Every command of `app`, in the order that help shows them.
+std::vector<Command> command_table(CLI::App& app, Given& given)
+{
+    std::vector<Command> commands;
+    for (auto command : {new_command, add_command, edit_command, export_command, check_command, reset_command,
+                         focus_command, shuffle_command, stats_command})
+        commands.push_back(command(app, given));
+    commands.push_back(drill_command(app));
+    return commands;
+}
+
+// The command line `argc` and `argv` parsed, and its command run: its
+// exit status.
+int run_command_line(int argc, char** argv)
 {
     CLI::App app{"", "zelta-list"};
     app.set_version_flag("-v,--version", "zelta-list " ZELTA_VERSION);
     app.require_subcommand(1);
     app.footer("Run 'zelta-list help COMMAND' for what a command takes.");
     app.failure_message(usage_error);
-    std::vector<Command> commands;
-
-    NewOptions make;
-    std::string made;
-    std::string encoding = "utf-8";
-    std::string format = "words";
-    std::optional<int> column;
-    CLI::App* new_command = app.add_subcommand(
-        "new", "make list N, or the lists of a range N-M, from a text of words, one a line, or of fields");
-    add_lists(*new_command, made,
-              "the list, 1 to 8 (zelta_listN.txt in the working folder), or a range, as 1-4: "
-              "the words fill its lists in turn, 60 a list")
-        ->required();
-    new_command->add_option("FILE", make.input_path,
-                            "the words, each a line: a word, or a word, a tab and OK or NO; standard input if absent");
-    new_command
-        ->add_option("--encoding", encoding,
-                     "the encoding of the words, utf-8 (the default) or cp932: " + encoding_names())
-        ->check(ENCODING)
-        ->type_name("NAME");
-    new_command
-        ->add_option("--format", format,
-                     "words (the default), or tsv or csv: a text of fields, a tab or a comma between them, as "
-                     "spreadsheets and flashcard programs export them, of which the first is the word")
-        ->check(FORMAT)
-        ->type_name("FORMAT");
-    new_command->add_option("--column", column, "tsv and csv: the field that holds the word, from 1")
-        ->check(FIELD_NUMBER)
-        ->type_name("N");
-    new_command->add_flag("--header", make.rules.header,
-                          "tsv and csv: pass over the first line, which names the columns");
-    new_command->add_flag("--force", make.force, "replace the lists that exist");
-    commands.push_back({new_command, [&] {
-                            make.lists = lists_of(made);
-                            make.rules.encoding = encoding_named(encoding).value_or(Encoding::Utf8);
-                            make.rules.format = format_named(format).value_or(TextFormat::Words);
-                            if (make.rules.format == TextFormat::Words && (column || make.rules.header))
-                                return usage_refused(*new_command, std::string(column ? "--column" : "--header") +
-                                                                       " is for a text of fields: add --format tsv "
-                                                                       "or --format csv");
-                            make.rules.column = column.value_or(1);
-                            return new_list(make);
-                        }});
-
-    std::string added_to;
-    std::vector<std::string> words;
-    CLI::App* add_command =
-        app.add_subcommand("add", "add words at the end of list N, or of the lists of a range N-M, not yet remembered");
-    add_lists(*add_command, added_to, "the list, 1 to 8, or a range, as 1-4: the words fill its lists in turn")
-        ->required();
-    add_command->add_option("WORD", words, "the words; if none, those on standard input, one a line")->type_name("");
-    commands.push_back({add_command, [&] { return add_words(lists_of(added_to), words); }});
-
-    std::string edited;
-    CLI::App* edit_command = app.add_subcommand(
-        "edit", "open list N in the editor that VISUAL or EDITOR names, as export writes it, and make it again");
-    edit_command->add_option("N", edited, "the list, 1 to 8")->check(ONE_LIST)->type_name("")->required();
-    commands.push_back({edit_command, [&] { return edit_list(lists_of(edited).first); }});
-
-    std::string exported;
-    CLI::App* export_command =
-        app.add_subcommand("export", "write list N, or a range N-M, as UTF-8: the word, a tab and the status");
-    add_lists(*export_command, exported, "the list, 1 to 8, or a range, as 1-4")->required();
-    commands.push_back({export_command, [&] { return export_list(lists_of(exported)); }});
-
-    std::vector<std::string> checked;
-    CLI::App* check_command = app.add_subcommand(
-        "check", "report each line that the drill will not take as it looks; all lists if none named");
-    check_command->add_option("N", checked, "the lists, 1 to 8, or ranges, as 1-4")->check(LIST_RANGE)->type_name("");
-    commands.push_back({check_command, [&] { return check_lists(lists_named(checked)); }});
-
-    std::string reset;
-    CLI::App* reset_command =
-        app.add_subcommand("reset", "set every status of list N, or of a range N-M, to NO, to start afresh");
-    add_lists(*reset_command, reset, "the list, 1 to 8, or a range, as 1-4")->required();
-    commands.push_back({reset_command, [&] { return for_each_list(lists_of(reset), reset_list); }});
-
-    std::string focused;
-    CLI::App* focus_command = app.add_subcommand(
-        "focus", "move the entries of list N (or of each of N-M) not yet remembered to the top, for the next test");
-    add_lists(*focus_command, focused, "the list, 1 to 8, or a range, as 1-4")->required();
-    commands.push_back({focus_command, [&] { return for_each_list(lists_of(focused), focus_list); }});
-
-    std::string shuffled;
-    std::string seed;
-    CLI::App* shuffle_command =
-        app.add_subcommand("shuffle", "put the entries of list N (or of each of N-M) in a random order");
-    add_lists(*shuffle_command, shuffled, "the list, 1 to 8, or a range, as 1-4")->required();
-    CLI::Option* seed_option =
-        shuffle_command
-            ->add_option("--seed", seed,
-                         "a whole number from 0 to 18446744073709551615: the same seed gives the same order")
-            ->check(SEED)
-            ->type_name("S");
-    commands.push_back({shuffle_command, [&, seed_option] {
-                            std::optional<std::uint64_t> given;
-                            if (seed_option->count() > 0)
-                                given = parse_seed(seed);
-                            return for_each_list(lists_of(shuffled),
-                                                 [&](int list) { return shuffle_list(list, given); });
-                        }});
-
-    std::string counted = "1-" + std::to_string(LIST_COUNT);
-    CLI::App* stats_command =
-        app.add_subcommand("stats", "show all eight lists, or those of a range N-M, at a glance, with bars");
-    add_lists(*stats_command, counted, "the lists to show, as 1-4; all eight if absent");
-    commands.push_back({stats_command, [&] { return show_stats(lists_of(counted)); }});
-
-    CLI::App* drill_command =
-        app.add_subcommand("drill", "start the drill here, its Japanese shown in this terminal's character set");
-    commands.push_back({drill_command, [] { return view_drill(); }});
-
-    std::string asked;
-    CLI::App* help_command = app.add_subcommand("help", "show the commands, or what COMMAND takes");
-    help_command->add_option("COMMAND", asked, "the command");
-    commands.push_back({help_command, [&] { return show_help(app, commands, asked); }});
+    Given given;
+    std::vector<Command> commands = command_table(app, given);
+    commands.push_back(help_command(app, given, commands));
 
     // The first line of --help names every command.
     app.description("Commands for the word lists of zelta, the vocabulary drill: " + listed(command_names(commands)) +
@@ -526,4 +596,23 @@ int run_list_tool(int argc, char** argv)
         if (command.app->parsed())
             return command.run();
     return EXIT_USAGE;  // not reached: one command is required
+}
+
+}  // namespace
+
+int run_list_tool(int argc, char** argv)
+{
+    std::vector<std::string> arguments = program_arguments(argc, argv);
+    std::vector<char*> pointers;
+    for (std::string& argument : arguments)
+        pointers.push_back(argument.data());
+    pointers.push_back(nullptr);
+    int status = run_command_line(static_cast<int>(arguments.size()), pointers.data());
+    // What is still on its way to standard output must get there for the
+    // command to be done.
+    if (!flush_text(TextStream::Output) && status == EXIT_DONE) {
+        complain("cannot write standard output");
+        status = EXIT_REFUSED;
+    }
+    return status;
 }

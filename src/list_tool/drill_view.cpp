@@ -7,7 +7,9 @@
 #include <algorithm>
 #include <cstring>
 
-#include "list_tool.h"
+#include "commands.h"
+#include "platform/platform.h"
+#include "text.h"
 
 namespace {
 
@@ -57,10 +59,12 @@ bool write_shown(View& view)
     return !view.failed;
 }
 
-// Shows `size` bytes of the drill's output, and gives how many at their end
-// are the start of a character cut short, kept for the next read; at the
-// end of the output, those too are shown as no character.
-std::size_t show(View& view, const char* bytes, std::size_t size, bool at_end)
+// Shows `size` bytes of the drill's output but the start of a character
+// that their end cuts short, and gives how many bytes that is, kept back
+// for the next read; at the end of the output, those too are shown, as no
+// character. Each character that is none, or none the locale has, shows
+// as one replacement character.
+std::size_t show_keeping_cut_character(View& view, const char* bytes, std::size_t size, bool at_end)
 {
     std::string_view replacement = replacement_character(view.converter);
     while (size > 0 && !view.failed) {
@@ -96,11 +100,11 @@ bool show_drill_output(LocaleConverter* converter, int output_fd)
         if (got <= 0)
             break;
         std::size_t size = kept + static_cast<std::size_t>(got);
-        kept = show(view, input, size, false);
+        kept = show_keeping_cut_character(view, input, size, false);
         std::memmove(input, input + size - kept, kept);
     }
     if (kept > 0)
-        show(view, input, kept, true);
+        show_keeping_cut_character(view, input, kept, true);
     return !view.failed;
 }
 

@@ -8,8 +8,13 @@
 #include <cstdio>
 #include <cstring>
 
-#include "list_tool.h"
+#include "change.h"
+#include "commands.h"
+#include "examination.h"
+#include "platform/platform.h"
+#include "text.h"
 #include "wordlist/wordlist.h"
+#include "words.h"
 
 namespace {
 
@@ -25,8 +30,8 @@ std::optional<Original> read_original(int list)
 {
     std::string path = list_path(list);
     ListFile file;
-    if (file_kind(path.c_str()) != FileKind::Regular || !open_list(file, path, ListAccess::ReadOnly)) {
-        complain(path + ": " + why_not_opened(path, ListAccess::ReadOnly));
+    if (file_kind(path.c_str()) != FileKind::Regular || !open_list(file, path, FileAccess::Read)) {
+        complain(path + ": " + why_not_opened(path, FileAccess::Read));
         return std::nullopt;
     }
     Original original;
@@ -163,38 +168,40 @@ bool remove_text(const TextFile& file)
     return false;
 }
 
-// The list made of the edited text, where it is as the text was made from.
-int write_edited(int list, const TextFile& file, const Original& original, const Placed& placed)
+// List `list` claimed for the change and read again: nothing where it is
+// as the text was made from; else, having said why, how the kept text
+// reaches the list.
+std::optional<std::string> why_not_now(int list, const TextFile& file, const Original& original)
 {
     std::string path = list_path(list);
     std::string put = how_to_put(file, list);
     if (!claim_for_change(path, false))
-        return keep_text(file, list, put + " then");
+        return put + " then";
     ListFile now;
-    if (file_kind(path.c_str()) != FileKind::Regular || !open_list(now, path, ListAccess::ReadOnly)) {
-        complain(path + ": " + why_not_opened(path, ListAccess::ReadOnly));
-        return keep_text(file, list, put + " once the cause is mended");
+    if (file_kind(path.c_str()) != FileKind::Regular || !open_list(now, path, FileAccess::Read)) {
+        complain(path + ": " + why_not_opened(path, FileAccess::Read));
+        return put + " once the cause is mended";
     }
     std::string bytes;
     if (!read_whole_list(now, path, bytes, true))
-        return keep_text(file, list, put + " once the cause is mended");
-    close_list(now);
-    if (bytes != original.bytes) {
-        complain(path + " changed while it was being edited, as when a test saves answers into it");
-        return keep_text(file, list,
-                         "'zelta-list export " + std::to_string(list) + "' shows the list as it is now, and " + put +
-                             " over it");
-    }
-    std::string error;
-    Replaced replaced = replace_file(path.c_str(), placed.lists.front(), true, error);
-    if (replaced == Replaced::Failed) {
-        complain(path + " not written: " + error);
-        return keep_text(file, list, put + " once the cause is mended");
-    }
-    if (replaced == Replaced::InPlaceBut)
-        complain(path + " is written, but " + error);
+        return put + " once the cause is mended";
+    if (bytes == original.bytes)
+        return std::nullopt;
+    complain(path + " changed while it was being edited, as when a test saves answers into it");
+    return "'zelta-list export " + std::to_string(list) + "' shows the list as it is now, and " + put + " over it";
+}
+
+// The list made of the edited text, where it is as the text was made from.
+int write_edited(int list, const TextFile& file, const Original& original, const NewLists& made)
+{
+    if (std::optional<std::string> advice = why_not_now(list, file, original))
+        return keep_text(file, list, *advice);
+    std::string path = list_path(list);
+    Replaced replaced = replace_list(path, made.bytes.front(), true);
+    if (replaced == Replaced::Failed)
+        return keep_text(file, list, how_to_put(file, list) + " once the cause is mended");
     bool removed = remove_text(file);
-    int words = placed.words.front();
+    int words = made.words.front();
     if (replaced == Replaced::Done)
         complain(path + " written from the edited text: " + std::to_string(words) + (words == 1 ? " word" : " words") +
                  ", " + numbered(1, words));
@@ -240,8 +247,8 @@ int edit_list(int list)
             complain(ended_well ? "the text is unchanged: nothing written to " + path : "nothing written to " + path);
             return ended_well ? EXIT_DONE : EXIT_REFUSED;
         }
-        if (std::optional<Placed> placed = place_words(left.text, rules, file->name, {list, list}))
-            return write_edited(list, *file, *original, *placed);
+        if (std::optional<NewLists> made = place_words(left.text, rules, file->name, {list, list}))
+            return write_edited(list, *file, *original, *made);
         if (!edit_again())
             return keep_text(*file, list, "mend the lines named above, and " + how_to_put(*file, list));
     }

@@ -2,10 +2,11 @@
 // reader, for what the drill makes of it, and looked at as the bytes it
 // is, for why. check reports it; focus and shuffle move only lines that it
 // finds nothing wrong with.
+#include "examination.h"
+
 #include <algorithm>
 
-#include "list_tool.h"
-#include "wordlist/wordlist.h"
+#include "text.h"
 
 namespace {
 
@@ -13,12 +14,13 @@ namespace {
 // hold more characters than a message quotes.
 constexpr std::size_t QUOTED_LINE_BYTES = 2 * QUOTED_MAX + 1;
 
-// The findings of one list, as they are made.
-struct Report {
+// Gathers the findings of a list's lines into its examination, as they
+// are made.
+struct LineFindings {
     Examination& examination;
     bool noted_lf_alone = false;  // that note is made once a list
 
-    void finding(std::size_t line, std::string message) { examination.findings.push_back({line, std::move(message)}); }
+    void add(std::size_t line, std::string message) { examination.findings.push_back({line, std::move(message)}); }
     void note(std::size_t line, std::string message)
     {
         examination.findings.push_back({line, std::move(message), true});
@@ -48,31 +50,32 @@ std::string what_status_is(std::string_view status, bool saved)
 }
 
 // The findings about the fields of a line that is not empty.
-void check_fields(Report& report, std::size_t n, const std::string& line, const WordEntry& entry, const LineRead& read)
+void check_fields(LineFindings& findings, std::size_t n, const std::string& line, const WordEntry& entry,
+                  const LineRead& read)
 {
     if (line.size() >= LINE_LIMIT)
-        report.finding(n, "a line of " + std::to_string(line.size()) + " bytes, more than the " +
-                              std::to_string(LINE_LIMIT - 1) + " that the drill reads whole");
+        findings.add(n, "a line of " + std::to_string(line.size()) + " bytes, more than the " +
+                            std::to_string(LINE_LIMIT - 1) + " that the drill reads whole");
     LineFields fields = split_line(line);
     if (fields.number.size() > NUMBER_CAPACITY)
-        report.finding(n, "a number of " + std::to_string(fields.number.size()) +
-                              " bytes: the drill shows only its first " + std::to_string(NUMBER_CAPACITY));
+        findings.add(n, "a number of " + std::to_string(fields.number.size()) +
+                            " bytes: the drill shows only its first " + std::to_string(NUMBER_CAPACITY));
     if (fields.word.size() > WORD_CAPACITY)
-        report.finding(n, "a word of " + std::to_string(fields.word.size()) +
-                              " bytes: the drill shows only its first " + std::to_string(WORD_CAPACITY));
+        findings.add(n, "a word of " + std::to_string(fields.word.size()) + " bytes: the drill shows only its first " +
+                            std::to_string(WORD_CAPACITY));
     if (line.find('\0') != std::string::npos)
-        report.finding(n, "a NUL byte: the drill shows its field only up to it");
+        findings.add(n, "a NUL byte: the drill shows its field only up to it");
     if (fields.status.empty()) {
-        report.finding(n, "a missing field: the drill reads " + as_read(entry) +
-                              ", so an answer to this word cannot be saved");
+        findings.add(n, "a missing field: the drill reads " + as_read(entry) +
+                            ", so an answer to this word cannot be saved");
         return;
     }
     std::string_view status = fields.status;
     bool saved = read.status_offset != NO_STATUS_FIELD;
-    if (status == REMEMBERED || status == NOT_REMEMBERED) {
+    if (is_status(status)) {
         // It lies past what the drill reads of the line, or has a CR inside.
         if (!saved)
-            report.finding(n, "no status: an answer to this word cannot be saved");
+            findings.add(n, "no status: an answer to this word cannot be saved");
         return;
     }
     std::string why = what_status_is(status, saved);
@@ -80,32 +83,32 @@ void check_fields(Report& report, std::size_t n, const std::string& line, const 
     why += std::string(": P counts it as ") + (marked_remembered(entry.status) ? "remembered" : "not remembered");
     if (!marked_not_remembered(entry.status))
         why += ", and U does not show it";
-    report.finding(n, why);
+    findings.add(n, why);
 }
 
 // The findings about one line, `raw` as in the file up to its LF, if it
 // has one (`ended`).
-void check_line(Report& report, std::size_t n, std::string_view raw, bool ended, const WordEntry& entry,
+void check_line(LineFindings& findings, std::size_t n, std::string_view raw, bool ended, const WordEntry& entry,
                 const LineRead& read)
 {
     std::string line = without_crs(raw);
     if (line.empty())
-        report.finding(n, "an empty line: the drill shows it as an entry with no word, and an answer to it cannot "
-                          "be saved");
+        findings.add(n, "an empty line: the drill shows it as an entry with no word, and an answer to it cannot "
+                        "be saved");
     else
-        check_fields(report, n, line, entry, read);
+        check_fields(findings, n, line, entry, read);
     std::size_t failed_at = 0;
     if (!convert_text(line, Encoding::Cp932, Encoding::Utf8, failed_at)) {
         // Enough of the line for the piece quoted, however long the line.
         std::string shown = shown_text(std::string_view(line).substr(0, QUOTED_LINE_BYTES));
-        report.finding(n, "bytes that are not valid code page 932, from " + hex_byte(line[failed_at]) + " at byte " +
-                              std::to_string(failed_at + 1) + ": " + quoted_piece(shown));
+        findings.add(n, "bytes that are not valid code page 932, from " + hex_byte(line[failed_at]) + " at byte " +
+                            std::to_string(failed_at + 1) + ": " + quoted_piece(shown));
     }
     if (!ended)
-        report.note(n, "the last line has no CR LF: a line added after it would join it");
-    else if ((raw.empty() || raw.back() != '\r') && !report.noted_lf_alone) {
-        report.note(n, "lines end in LF alone, not CR LF: the drill reads them and saves answers all the same");
-        report.noted_lf_alone = true;
+        findings.note(n, "the last line has no CR LF: a line added after it would join it");
+    else if ((raw.empty() || raw.back() != '\r') && !findings.noted_lf_alone) {
+        findings.note(n, "lines end in LF alone, not CR LF: the drill reads them and saves answers all the same");
+        findings.noted_lf_alone = true;
     }
 }
 
@@ -126,7 +129,7 @@ bool only_crs(std::string_view bytes)
 // The end of what the drill reads, at line `n`: an end mark in `raw`, or
 // CRs alone with no LF after them. Notes it, and gives where in `raw` the
 // drill stops, or npos where it reads the line whole.
-std::size_t check_end(Report& report, std::size_t n, std::string_view raw, bool ended, std::string_view after)
+std::size_t check_end(LineFindings& findings, std::size_t n, std::string_view raw, bool ended, std::string_view after)
 {
     std::size_t mark = raw.find(END_MARK);
     if (mark != std::string_view::npos) {
@@ -135,16 +138,31 @@ std::size_t check_end(Report& report, std::size_t n, std::string_view raw, bool 
         bool words_after = beyond.find_first_not_of("\r\n\x1A") != std::string_view::npos;
         std::string message = "an end mark 0x1A: the drill reads nothing after it";
         if (words_after)
-            report.finding(n, message);
+            findings.add(n, message);
         else
-            report.note(n, message);
+            findings.note(n, message);
         return mark;
     }
     if (!ended && only_crs(raw)) {
-        report.note(n, "a CR alone at the end, with no LF: the drill reads nothing of it");
+        findings.note(n, "a CR alone at the end, with no LF: the drill reads nothing of it");
         return 0;
     }
     return std::string_view::npos;
+}
+
+// A list of more whole lines than the entries P counts it as holding:
+// found at the first line past them, before what is found in that line.
+void note_entries_past_a_list(Examination& examination)
+{
+    constexpr std::size_t FIRST_PAST = LIST_ENTRIES_MAX + 1;
+    if (examination.whole_lines < FIRST_PAST)
+        return;
+    std::vector<Finding>& findings = examination.findings;
+    auto at = std::find_if(findings.begin(), findings.end(), [](const Finding& f) { return f.line >= FIRST_PAST; });
+    findings.insert(at, {FIRST_PAST,
+                         "more than " + std::to_string(LIST_ENTRIES_MAX) + " entries: P takes every list as " +
+                             std::to_string(LIST_ENTRIES_MAX) + " words, so its share can pass 100%",
+                         false, true});
 }
 
 }  // namespace
@@ -176,14 +194,14 @@ std::optional<std::string> read_list_bytes(const ListFile& file)
 Examination examine_list(ListFile& file, std::string_view bytes)
 {
     Examination examination;
-    Report report{examination};
+    LineFindings findings{examination};
     WordEntry entry;
     for (std::size_t n = 1; !bytes.empty(); ++n) {
         std::size_t lf = bytes.find('\n');
         bool ended = lf != std::string_view::npos;
         std::size_t size = ended ? lf + 1 : bytes.size();
         std::string_view raw = bytes.substr(0, lf);
-        std::size_t stop = check_end(report, n, raw, ended, bytes);
+        std::size_t stop = check_end(findings, n, raw, ended, bytes);
         if (stop != std::string_view::npos) {
             examination.rest = bytes;
             raw = raw.substr(0, stop);
@@ -203,14 +221,9 @@ Examination examine_list(ListFile& file, std::string_view bytes)
         bytes.remove_prefix(size);
         if (!ended)
             examination.unended_line = n;
-        if (n == LIST_ENTRIES_MAX + 1)
-            examination.findings.push_back({n,
-                                            "more than " + std::to_string(LIST_ENTRIES_MAX) +
-                                                " entries: P takes every list as " + std::to_string(LIST_ENTRIES_MAX) +
-                                                " words, so its share can pass 100%",
-                                            false, true});
-        check_line(report, n, raw, ended, entry, *read);
+        check_line(findings, n, raw, ended, entry, *read);
     }
+    note_entries_past_a_list(examination);
     return examination;
 }
 
@@ -227,4 +240,25 @@ std::optional<Examination> read_whole_list(ListFile& file, const std::string& pa
         return std::nullopt;
     }
     return examination;
+}
+
+std::string why_not_opened(const std::string& path, FileAccess access)
+{
+    switch (file_kind(path.c_str())) {
+    case FileKind::Missing:
+        return "no such list";
+    case FileKind::Other:
+        return "not a regular file";
+    case FileKind::Regular:
+        break;
+    }
+    return access == FileAccess::ReadWrite ? "cannot be written" : "cannot be read";
+}
+
+void report_finding(const std::string& path, const Finding& finding)
+{
+    if (finding.line == 0)
+        complain(path + ": " + finding.message);
+    else
+        report_line(path, finding.line, finding.message);
 }

@@ -7,8 +7,12 @@
 // takes back, and each that this changes is named on standard error.
 #include <algorithm>
 
-#include "list_tool.h"
+#include "commands.h"
+#include "examination.h"
+#include "platform/platform.h"
+#include "text.h"
 #include "wordlist/wordlist.h"
+#include "words.h"
 
 namespace {
 
@@ -129,7 +133,7 @@ std::string_view exported_status(std::string_view status, const std::string& lin
         return "";
     }
     std::string_view held = fields.status.empty() ? status : fields.status;
-    if (held != REMEMBERED && held != NOT_REMEMBERED)
+    if (!is_status(held))
         why.push_back(not_a_status(shown_text(held)));
     if (!fields.status.empty() && more_after_status(line, fields.status))
         why.push_back("more after the status, which the drill does not read");
@@ -213,8 +217,8 @@ int export_list(ListRange lists)
     for (int list = lists.first; list <= lists.last; ++list) {
         std::string path = list_path(list);
         ListFile file;
-        if (!open_list(file, path, ListAccess::ReadOnly)) {
-            complain(path + ": " + why_not_opened(path, ListAccess::ReadOnly) + "; nothing written");
+        if (!open_list(file, path, FileAccess::Read)) {
+            complain(path + ": " + why_not_opened(path, FileAccess::Read) + "; nothing written");
             return EXIT_REFUSED;
         }
         std::string bytes;

@@ -8,7 +8,7 @@
 // bytes split alike in UTF-8 and in code page 932.
 #include <algorithm>
 
-#include "list_tool.h"
+#include "words.h"
 
 namespace {
 
@@ -176,6 +176,12 @@ struct Reader {
         return read;
     }
 };
+
+// Blanks and tabs alone, or nothing.
+bool is_blank(std::string_view text)
+{
+    return text.find_first_not_of(" \t") == std::string_view::npos;
+}
 
 // Whether the reader passes over `line`: a blank one, or, before the first
 // word of a text of fields, one that begins with "#".

@@ -2,7 +2,10 @@
 // starts with them; each group keeps its order.
 #include <algorithm>
 
-#include "list_tool.h"
+#include "change.h"
+#include "commands.h"
+#include "text.h"
+#include "wordlist/wordlist.h"
 
 namespace {
 

@@ -1,7 +1,10 @@
 // A list or a range of lists, as the command line names them: "3", "1-4".
+#include "list_range.h"
+
 #include <charconv>
 
-#include "list_tool.h"
+#include "text.h"
+#include "wordlist/wordlist.h"
 
 namespace {
 

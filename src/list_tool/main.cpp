@@ -1,7 +1,5 @@
-#include <string>
-#include <vector>
-
 #include "list_tool.h"
+#include "platform/platform.h"
 
 int main(int argc, char** argv)
 {
@@ -13,15 +11,5 @@ int main(int argc, char** argv)
     // The console's code page is left as it is: zelta-list gives a Windows
     // console its characters themselves, and the drill sets code page 932
     // for its own text when the drill command starts it.
-    std::vector<std::string> arguments = program_arguments(argc, argv);
-    std::vector<char*> pointers;
-    for (std::string& argument : arguments)
-        pointers.push_back(argument.data());
-    pointers.push_back(nullptr);
-    int status = run_list_tool(static_cast<int>(arguments.size()), pointers.data());
-    if (!flush_text(TextStream::Output) && status == EXIT_DONE) {
-        complain("cannot write standard output");
-        status = EXIT_REFUSED;
-    }
-    return status;
+    return run_list_tool(argc, argv);
 }

@@ -4,8 +4,12 @@
 #include <algorithm>
 #include <variant>
 
-#include "list_tool.h"
+#include "change.h"
+#include "commands.h"
+#include "platform/platform.h"
+#include "text.h"
 #include "wordlist/wordlist.h"
+#include "words.h"
 
 namespace {
 
@@ -16,8 +20,8 @@ constexpr std::string_view UTF8_BOM = "\xEF\xBB\xBF";
 static_assert(2 + 1 + WORD_CAPACITY + 1 + STATUS_WIDTH + 1 <= LINE_LIMIT);
 static_assert(LIST_ENTRIES_MAX < 100);
 
-// One word as the list gets it.
-struct Given {
+// A word of the text, as its list gets it.
+struct TextWord {
     std::size_t line = 0;
     std::string cp932;
     std::string_view status;
@@ -44,23 +48,24 @@ bool looks_like_a_field(std::string_view after_tab)
     std::string upper;
     for (char c : without_blanks(after_tab))
         upper += c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c;
-    return !upper.empty() && upper != REMEMBERED && upper != NOT_REMEMBERED;
+    return !upper.empty() && !is_status(upper);
 }
 
 // What the line holds in place of a word where it cannot be one, the word
 // and its status, or nothing for a line of blanks alone.
-std::variant<std::monostate, std::string, Given> given_word(const TextLine& line, const TextRules& rules, Signs& signs)
+std::variant<std::monostate, std::string, TextWord> given_word(const TextLine& line, const TextRules& rules,
+                                                               Signs& signs)
 {
     if (!line.fault.empty())
         return line.fault;
     bool fields = rules.format != TextFormat::Words;
-    bool a_status = !line.status || *line.status == REMEMBERED || *line.status == NOT_REMEMBERED;
+    bool a_status = !line.status || is_status(*line.status);
     signs.fields_by_tab |= !a_status && looks_like_a_field(*line.status);
     std::string markup = fields ? html_markup(line.field) : "";
     if (!markup.empty())
         return "the word " + quoted_piece(shown_word(line.field, rules.encoding)) + " holds HTML markup, " +
-               quoted_piece(printable(markup)) + ", which the drill would show as it is: export the words as plain text, " +
-               "or write them without it";
+               quoted_piece(printable(markup)) +
+               ", which the drill would show as it is: export the words as plain text, " + "or write them without it";
     ListWord word = list_word(line.field, rules.encoding);
     if (word.blank) {
         if (fields)
@@ -76,7 +81,7 @@ std::variant<std::monostate, std::string, Given> given_word(const TextLine& line
     }
     if (!a_status)
         return why_no_status(*line.status);
-    return Given{line.number, word.cp932, line.status == REMEMBERED ? REMEMBERED : NOT_REMEMBERED};
+    return TextWord{line.number, word.cp932, line.status == REMEMBERED ? REMEMBERED : NOT_REMEMBERED};
 }
 
 // Whether a text that is not UTF-8 is code page 932: it reads as that,
@@ -119,19 +124,19 @@ std::string a_range_of(int count, int first)
     return "give a range of " + std::to_string(count) + ", such as " + range_text({start, start + count - 1});
 }
 
-// The words of a text in the parts that its list breaks make: each part
+// The words of a text, in the parts that its list breaks make: each part
 // fills as many lists as it needs, 60 words a list, from a list of its own.
-struct Parts {
-    std::vector<std::vector<Given>> words{1};
+struct TextWords {
+    std::vector<std::vector<TextWord>> words{1};
     std::vector<std::size_t> breaks{0};  // the line of the break before each part, 0 for none
     Signs signs;
 };
 
 // Each line of `text` a word or a break; `refuse` is told of each line
 // that is neither.
-template <typename Refuse> Parts read_parts(std::string_view text, const TextRules& rules, Refuse refuse)
+template <typename Refuse> TextWords read_parts(std::string_view text, const TextRules& rules, Refuse refuse)
 {
-    Parts parts;
+    TextWords parts;
     for (const TextLine& line : read_text_lines(text, rules)) {
         if (line.list_break && rules.edited) {
             refuse(line.number, "a line that begins with a comma, which would start another list");
@@ -147,17 +152,17 @@ template <typename Refuse> Parts read_parts(std::string_view text, const TextRul
             }
             continue;
         }
-        std::variant<std::monostate, std::string, Given> word = given_word(line, rules, parts.signs);
+        std::variant<std::monostate, std::string, TextWord> word = given_word(line, rules, parts.signs);
         if (const std::string* why = std::get_if<std::string>(&word))
             refuse(line.number, *why);
-        else if (const Given* given = std::get_if<Given>(&word))
+        else if (const TextWord* given = std::get_if<TextWord>(&word))
             parts.words.back().push_back(*given);
     }
     return parts;
 }
 
 // What is said of the first word past the range.
-std::string no_room(const Parts& parts, int needed, ListRange lists, bool one_list)
+std::string no_room(const TextWords& parts, int needed, ListRange lists, bool one_list)
 {
     if (one_list)
         return "no room for this word: a list holds " + std::to_string(LIST_ENTRIES_MAX) + " words";
@@ -169,12 +174,12 @@ std::string no_room(const Parts& parts, int needed, ListRange lists, bool one_li
 
 // How many lists the parts fill; `refuse` is told of a part without words
 // and of the first word past the range.
-template <typename Refuse> int lists_needed(const Parts& parts, ListRange lists, bool one_list, Refuse refuse)
+template <typename Refuse> int lists_needed(const TextWords& parts, ListRange lists, bool one_list, Refuse refuse)
 {
     int needed = 0;
     std::size_t no_room_at = 0;  // the line of the first word past the range
     for (std::size_t part = 0; part < parts.words.size(); ++part) {
-        const std::vector<Given>& words = parts.words[part];
+        const std::vector<TextWord>& words = parts.words[part];
         if (words.empty() && parts.breaks[part] != 0)
             refuse(parts.breaks[part], part + 1 < parts.words.size() ? "a list break with no words before the next one"
                                                                      : "a list break with no words after it");
@@ -190,22 +195,22 @@ template <typename Refuse> int lists_needed(const Parts& parts, ListRange lists,
     return needed;
 }
 
-// The lists' texts, numbered from 1 each.
-Placed placed_lists(const Parts& parts)
+// The lists' bytes, each numbered from 1.
+NewLists lists_of_words(const TextWords& parts)
 {
-    Placed placed;
-    for (const std::vector<Given>& words : parts.words) {
+    NewLists made;
+    for (const std::vector<TextWord>& words : parts.words) {
         for (std::size_t i = 0; i < words.size(); ++i) {
             if (i % LIST_ENTRIES_MAX == 0) {
-                placed.lists.emplace_back();
-                placed.words.push_back(0);
+                made.bytes.emplace_back();
+                made.words.push_back(0);
             }
-            int number = ++placed.words.back();
-            placed.lists.back() += std::to_string(number) + FIELD_DELIMITER + words[i].cp932 + FIELD_DELIMITER +
-                                   std::string(words[i].status) + "\r\n";
+            int number = ++made.words.back();
+            made.bytes.back() += std::to_string(number) + FIELD_DELIMITER + words[i].cp932 + FIELD_DELIMITER +
+                                 std::string(words[i].status) + "\r\n";
         }
     }
-    return placed;
+    return made;
 }
 
 // After the refusals: what the text seems to be, where an option would
@@ -258,10 +263,45 @@ void tell_what_is_new(ListRange lists, int last_made)
     complain(text + ": once the cause is mended, the same command with --force writes them all");
 }
 
+// The lists made of the words that `options` name, or nothing, having
+// said why.
+std::optional<NewLists> lists_from_input(const NewOptions& options)
+{
+    std::string name = input_name(options.words_file);
+    Input input = read_input(options.words_file);
+    if (!input.error.empty()) {
+        complain("cannot read " + name + ": " + input.error);
+        return std::nullopt;
+    }
+    std::optional<NewLists> made;
+    if (input.too_long)
+        refuse_too_long(name);
+    else
+        made = place_words(input.text, options.rules, name, options.lists);
+    if (!made)
+        complain("nothing written to " + list_names(options.lists));
+    return made;
+}
+
+// Each list replaced whole, one after another: a failure leaves those
+// before it new and the rest as they were, and says which they are.
+bool write_lists(const NewLists& made, ListRange lists, bool force)
+{
+    for (int list = lists.first; list <= lists.last; ++list) {
+        std::string path = list_path(list);
+        Replaced replaced = replace_list(path, made.bytes[static_cast<std::size_t>(list - lists.first)], force);
+        if (replaced == Replaced::Done)
+            continue;
+        tell_what_is_new(lists, replaced == Replaced::Failed ? list - 1 : list);
+        return false;
+    }
+    return true;
+}
+
 }  // namespace
 
-std::optional<Placed> place_words(std::string_view text, const TextRules& rules, const std::string& name,
-                                  ListRange lists)
+std::optional<NewLists> place_words(std::string_view text, const TextRules& rules, const std::string& name,
+                                    ListRange lists)
 {
     if (rules.encoding == Encoding::Utf8 && text.starts_with(UTF8_BOM))
         text.remove_prefix(UTF8_BOM.size());
@@ -270,7 +310,7 @@ std::optional<Placed> place_words(std::string_view text, const TextRules& rules,
         report_line(name, line_number, why);
         ++refused;
     };
-    Parts parts = read_parts(text, rules, refuse);
+    TextWords parts = read_parts(text, rules, refuse);
     int needed = lists_needed(parts, lists, rules.edited, refuse);
     if (!rules.edited)
         hint(parts.signs, text, name);
@@ -286,51 +326,26 @@ std::optional<Placed> place_words(std::string_view text, const TextRules& rules,
                  ", or more words, so that no list is left empty");
         return std::nullopt;
     }
-    return placed_lists(parts);
+    return lists_of_words(parts);
 }
 
 int new_list(const NewOptions& options)
 {
     if (!may_write(options.lists, options.force))
         return EXIT_REFUSED;
-
-    std::string name = input_name(options.input_path);
-    Input input = read_input(options.input_path);
-    if (!input.error.empty()) {
-        complain("cannot read " + name + ": " + input.error);
+    std::optional<NewLists> made = lists_from_input(options);
+    if (!made)
         return EXIT_REFUSED;
-    }
-    std::optional<Placed> placed;
-    if (input.too_long)
-        refuse_too_long(name);
-    else
-        placed = place_words(input.text, options.rules, name, options.lists);
-    if (!placed) {
-        complain("nothing written to " + list_names(options.lists));
-        return EXIT_REFUSED;
-    }
-
     // Every list of the range is claimed before any is written, so that a
     // refusal writes nothing.
     if (options.force)
         for (int list = options.lists.first; list <= options.lists.last; ++list)
             if (!claim_for_change(list_path(list), true))
                 return EXIT_REFUSED;
-    // Each list is replaced whole, one after another: a failure leaves
-    // those before it new and the rest as they were.
-    for (int list = options.lists.first; list <= options.lists.last; ++list) {
-        std::string path = list_path(list);
-        std::string error;
-        Replaced replaced = replace_file(
-            path.c_str(), placed->lists[static_cast<std::size_t>(list - options.lists.first)], options.force, error);
-        if (replaced == Replaced::Done)
-            continue;
-        complain(path + (replaced == Replaced::Failed ? " not written: " : " is written, but ") + error);
-        tell_what_is_new(options.lists, replaced == Replaced::Failed ? list - 1 : list);
+    if (!write_lists(*made, options.lists, options.force))
         return EXIT_REFUSED;
-    }
     for (int list = options.lists.first; list <= options.lists.last; ++list) {
-        int words = placed->words[static_cast<std::size_t>(list - options.lists.first)];
+        int words = made->words[static_cast<std::size_t>(list - options.lists.first)];
         if (words < LIST_ENTRIES_MAX)
             complain(list_path(list) + " holds " + std::to_string(words) + (words == 1 ? " word" : " words") +
                      "; P counts its share out of " + std::to_string(LIST_ENTRIES_MAX) + " all the same");

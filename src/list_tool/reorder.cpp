@@ -1,7 +1,9 @@
 // What focus and shuffle share: a list's lines put in another order, whole
 // and byte for byte, and the list replaced at once; and the rule, which add
 // keeps too, of the lines that stand in the way of that.
-#include "list_tool.h"
+#include "change.h"
+#include "commands.h"
+#include "text.h"
 #include "wordlist/wordlist.h"
 
 std::optional<Finding> line_in_the_way(const Examination& examination)
@@ -32,8 +34,8 @@ int reorder_list(int list, const std::function<void(std::vector<ListLine>&)>& ar
     if (!claim_for_change(path, false))
         return EXIT_REFUSED;
     ListFile file;
-    if (!open_list(file, path, ListAccess::ReadOnly)) {
-        complain(path + ": " + why_not_opened(path, ListAccess::ReadOnly));
+    if (!open_list(file, path, FileAccess::Read)) {
+        complain(path + ": " + why_not_opened(path, FileAccess::Read));
         return EXIT_REFUSED;
     }
     std::string bytes;
@@ -57,16 +59,5 @@ int reorder_list(int list, const std::function<void(std::vector<ListLine>&)>& ar
     reordered += examination->rest;
     if (reordered == bytes)
         return EXIT_DONE;  // already in that order: nothing to write
-    std::string error;
-    switch (replace_file(path.c_str(), reordered, true, error)) {
-    case Replaced::Done:
-        return EXIT_DONE;
-    case Replaced::Failed:
-        complain(path + " not written: " + error);
-        return EXIT_REFUSED;
-    case Replaced::InPlaceBut:
-        complain(path + " is written, but " + error);
-        return EXIT_REFUSED;
-    }
-    return EXIT_REFUSED;
+    return replace_list(path, reordered, true) == Replaced::Done ? EXIT_DONE : EXIT_REFUSED;
 }

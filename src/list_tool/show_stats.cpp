@@ -4,7 +4,11 @@
 #include <algorithm>
 #include <cstdio>
 
-#include "list_tool.h"
+#include "commands.h"
+#include "examination.h"
+#include "messages/share.h"
+#include "platform/platform.h"
+#include "text.h"
 #include "wordlist/wordlist.h"
 
 namespace {
@@ -29,14 +33,23 @@ std::string bar(long long remembered, long long total, bool utf8)
     return drawn;
 }
 
-std::string row(std::string_view name, const Count& count, long long total, bool utf8)
+// A row of the table: the list's name, or "all", and then what is said of it.
+std::string row(std::string_view name, std::string_view said)
+{
+    char line[16];
+    std::snprintf(line, sizeof line, "%4.*s  ", static_cast<int>(name.size()), name.data());
+    return line + std::string(said) + "\n";
+}
+
+// The counts of a row, its share of `total` and its bar.
+std::string counted(const Count& count, long long total, bool utf8)
 {
     char digits[32];
     std::string_view share = format_share(digits, count.remembered, total);
     char line[128];
-    std::snprintf(line, sizeof line, "%4.*s  %7lld  %10lld  %5.*s%%  ", static_cast<int>(name.size()), name.data(),
-                  count.entries, count.remembered, static_cast<int>(share.size()), share.data());
-    return line + bar(count.remembered, total, utf8) + "\n";
+    std::snprintf(line, sizeof line, "%7lld  %10lld  %5.*s%%  ", count.entries, count.remembered,
+                  static_cast<int>(share.size()), share.data());
+    return line + bar(count.remembered, total, utf8);
 }
 
 }  // namespace
@@ -46,14 +59,14 @@ int show_stats(ListRange lists)
     bool utf8 = output_shows_utf8();
     std::string text = "list  entries  remembered   share\n";
     Count all;
-    int counted = 0;
+    int counted_lists = 0;
     int status = EXIT_DONE;
     for (int list = lists.first; list <= lists.last; ++list) {
         std::string path = list_path(list);
+        std::string name = std::to_string(list);
         ListFile file;
-        if (!open_list(file, path, ListAccess::ReadOnly)) {
-            std::string why = why_not_opened(path, ListAccess::ReadOnly);
-            text += std::string(3, ' ') + std::to_string(list) + "  " + path + ": " + why + "\n";
+        if (!open_list(file, path, FileAccess::Read)) {
+            text += row(name, path + ": " + why_not_opened(path, FileAccess::Read));
             if (file_kind(path.c_str()) != FileKind::Missing)
                 status = EXIT_REFUSED;
             continue;
@@ -61,7 +74,7 @@ int show_stats(ListRange lists)
         std::string bytes;
         std::optional<Examination> examination = read_whole_list(file, path, bytes, false);
         if (!examination) {
-            text += std::string(3, ' ') + std::to_string(list) + "  " + path + ": " + NOT_READ_TO_ITS_END + "\n";
+            text += row(name, path + ": " + NOT_READ_TO_ITS_END);
             status = EXIT_REFUSED;
             continue;
         }
@@ -70,13 +83,13 @@ int show_stats(ListRange lists)
             ++count.entries;
             count.remembered += marked_remembered(line.entry.status);
         }
-        text += row(std::to_string(list), count, FIXED_TOTAL, utf8);
+        text += row(name, counted(count, FIXED_TOTAL, utf8));
         all.entries += count.entries;
         all.remembered += count.remembered;
-        ++counted;
+        ++counted_lists;
     }
     // The share of all is of 60 words for every list there is.
-    text += row("all", all, FIXED_TOTAL * std::max(counted, 1), utf8);
+    text += row("all", counted(all, FIXED_TOTAL * std::max(counted_lists, 1), utf8));
     if (!write_output(text))
         return EXIT_REFUSED;
     return status;

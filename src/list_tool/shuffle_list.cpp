@@ -5,7 +5,10 @@
 #include <limits>
 #include <random>
 
-#include "list_tool.h"
+#include "change.h"
+#include "commands.h"
+#include "text.h"
+#include "wordlist/wordlist.h"
 
 namespace {
 

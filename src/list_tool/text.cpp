@@ -1,11 +1,13 @@
 // What the commands write, and how text from a list is shown.
+#include "text.h"
+
 #include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
 
-#include "list_tool.h"
 #include "messages/cp932.h"
+#include "platform/platform.h"
 
 Character first_character(std::string_view text)
 {
@@ -25,6 +27,15 @@ std::string hex_byte(char byte)
     return hex;
 }
 
+// Each byte of `bytes` as \xNN.
+static std::string escaped(std::string_view bytes)
+{
+    std::string shown;
+    for (char byte : bytes)
+        shown += "\\x" + hex_byte(byte).substr(2);
+    return shown;
+}
+
 std::string printable(std::string_view utf8)
 {
     std::string shown;
@@ -33,8 +44,7 @@ std::string printable(std::string_view utf8)
         if (c.size == 0 || is_control(c.code)) {
             // Each byte of it, so that no terminal takes it for a command.
             std::size_t size = c.size == 0 ? 1 : c.size;
-            for (char byte : utf8.substr(0, size))
-                shown += "\\x" + hex_byte(byte).substr(2);
+            shown += escaped(utf8.substr(0, size));
             utf8.remove_prefix(size);
         } else {
             shown += utf8.substr(0, c.size);
@@ -56,7 +66,7 @@ std::string shown_text(std::string_view cp932)
         std::size_t ignored = 0;
         shown +=
             printable(convert_text(cp932.substr(0, failed_at), Encoding::Cp932, Encoding::Utf8, ignored).value_or(""));
-        shown += "\\x" + hex_byte(cp932[failed_at]).substr(2);
+        shown += escaped(cp932.substr(failed_at, 1));
         cp932.remove_prefix(failed_at + 1);
     }
     return shown;
@@ -97,28 +107,6 @@ std::string not_a_status(std::string_view shown)
            std::string(NOT_REMEMBERED);
 }
 
-bool is_blank(std::string_view text)
-{
-    return text.find_first_not_of(" \t") == std::string_view::npos;
-}
-
-std::string_view without_blanks(std::string_view text)
-{
-    constexpr std::string_view IDEOGRAPHIC_SPACE = "\u3000";
-    for (;;) {
-        if (text.starts_with(' ') || text.starts_with('\t'))
-            text.remove_prefix(1);
-        else if (text.starts_with(IDEOGRAPHIC_SPACE))
-            text.remove_prefix(IDEOGRAPHIC_SPACE.size());
-        else if (text.ends_with(' ') || text.ends_with('\t'))
-            text.remove_suffix(1);
-        else if (text.ends_with(IDEOGRAPHIC_SPACE))
-            text.remove_suffix(IDEOGRAPHIC_SPACE.size());
-        else
-            return text;
-    }
-}
-
 std::string listed(const std::vector<std::string>& items, std::string_view last)
 {
     std::string text;
@@ -152,31 +140,10 @@ void report_line(std::string_view path, std::size_t line, std::string_view messa
     write_errors(std::string(path) + ":" + std::to_string(line) + ": " + std::string(message) + "\n");
 }
 
-void report_finding(const std::string& path, const Finding& finding)
-{
-    if (finding.line == 0)
-        complain(path + ": " + finding.message);
-    else
-        report_line(path, finding.line, finding.message);
-}
-
 bool write_output(std::string_view bytes)
 {
     if (write_text(TextStream::Output, bytes) && flush_text(TextStream::Output))
         return true;
     complain(std::string("cannot write standard output: ") + std::strerror(errno));
     return false;
-}
-
-std::string why_not_opened(const std::string& path, ListAccess access)
-{
-    switch (file_kind(path.c_str())) {
-    case FileKind::Missing:
-        return "no such list";
-    case FileKind::Other:
-        return "not a regular file";
-    case FileKind::Regular:
-        break;
-    }
-    return access == ListAccess::ReadWrite ? "cannot be written" : "cannot be read";
 }

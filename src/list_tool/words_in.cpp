@@ -2,19 +2,15 @@
 // whole, from a file or standard input, and each word checked and put in
 // the code page 932 that the list holds, so that every line the list gets
 // is one the drill reads back as that word and can save an answer into.
+#include "words.h"
+
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
 
-#include "list_tool.h"
-#include "wordlist/wordlist.h"
+#include "text.h"
 
 namespace {
-
-bool is_standard_input(const std::string& path)
-{
-    return path.empty() || path == "-";
-}
 
 // "U+20AC", and the character itself where it can be shown.
 std::string named(Character c, std::string_view text)
@@ -62,11 +58,11 @@ std::string missing_form(std::string_view text)
 
 }  // namespace
 
-Input read_input(const std::string& path)
+Input read_input(const std::optional<std::string>& path)
 {
     Input input;
-    bool from_stdin = is_standard_input(path);
-    std::FILE* file = from_stdin ? stdin : std::fopen(path.c_str(), "rb");
+    bool from_stdin = !path;
+    std::FILE* file = from_stdin ? stdin : std::fopen(path->c_str(), "rb");
     if (file == nullptr) {
         input.error = std::strerror(errno);
         return input;
@@ -91,14 +87,31 @@ Input read_input(const std::string& path)
     return input;
 }
 
-std::string input_name(const std::string& path)
+std::string input_name(const std::optional<std::string>& path)
 {
-    return is_standard_input(path) ? "<stdin>" : path;
+    return path.value_or("<stdin>");
 }
 
 void refuse_too_long(const std::string& name)
 {
     complain(name + " goes on past " + std::to_string(INPUT_MAX >> 20) + " MiB, far more than lists of words");
+}
+
+std::string_view without_blanks(std::string_view text)
+{
+    constexpr std::string_view IDEOGRAPHIC_SPACE = "\u3000";
+    for (;;) {
+        if (text.starts_with(' ') || text.starts_with('\t'))
+            text.remove_prefix(1);
+        else if (text.starts_with(IDEOGRAPHIC_SPACE))
+            text.remove_prefix(IDEOGRAPHIC_SPACE.size());
+        else if (text.ends_with(' ') || text.ends_with('\t'))
+            text.remove_suffix(1);
+        else if (text.ends_with(IDEOGRAPHIC_SPACE))
+            text.remove_suffix(IDEOGRAPHIC_SPACE.size());
+        else
+            return text;
+    }
 }
 
 ListWord list_word(std::string_view given, Encoding encoding)

@@ -161,9 +161,9 @@ Claim claim_list(const char* path, Change change);
 // behind, or `error` names it. The new files that killed runs left beside
 // it are removed first; another run's new file, which that run holds, never.
 enum class Replaced {
-    Done,        // `path` holds `bytes`, on the disk
-    Failed,      // `path` is as it was
-    InPlaceBut,  // `path` holds `bytes`, but a step after the rename failed
+    Done,                    // `path` holds `bytes`, on the disk
+    Failed,                  // `path` is as it was
+    InPlaceLaterStepFailed,  // `path` holds `bytes`, but a step after the rename failed
 };
 Replaced replace_file(const char* path, std::string_view bytes, bool replace, std::string& error);
 

@@ -407,7 +407,7 @@ Replaced replace_file(const char* path, std::string_view bytes, bool replace, st
     if (linked && !remove_file(temp.c_str()) && !remove_file(temp.c_str())) {
         error = "the new file beside it, " + temp + ", cannot be removed: " + std::strerror(errno);
         close_file(holder);
-        return Replaced::InPlaceBut;
+        return Replaced::InPlaceLaterStepFailed;
     }
     close_file(holder);
     // The rename itself reaches the disk with the folder's entry.
@@ -420,7 +420,7 @@ Replaced replace_file(const char* path, std::string_view bytes, bool replace, st
         error = std::string("its folder cannot be flushed to the disk, so a power cut may bring back the old "
                             "list: ") +
                 std::strerror(saved);
-        return Replaced::InPlaceBut;
+        return Replaced::InPlaceLaterStepFailed;
     }
     return Replaced::Done;
 }

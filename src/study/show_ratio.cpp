@@ -1,6 +1,7 @@
 #include <utility>
 
 #include "messages/messages.h"
+#include "messages/share.h"
 #include "study.h"
 #include "vectors/vectors.h"
 #include "wordlist/each_entry.h"
@@ -17,14 +18,14 @@ static void write_share(Console& con, long long remembered)
 {
     char digits[32];
     write_text(con, SHARE_BEFORE);
-    write_text(con, format_share(digits, remembered));
+    write_text(con, format_share(digits, remembered, FIXED_TOTAL));
     write_text(con, SHARE_AFTER);
 }
 
 void show_ratio(Console& con, const std::string& path, WordEntry& entry)
 {
     ListFile file;
-    if (!open_list(file, path, ListAccess::ReadOnly)) {
+    if (!open_list(file, path, FileAccess::Read)) {
         // Not "0 of 60": that would pass a missing list off as a result.
         write_text(con, LIST_NOT_OPENED);
         return;

@@ -8,7 +8,7 @@ constexpr auto not_yet_remembered = [](const EntryView& entry) { return marked_n
 void show_unremembered(Console& con, const std::string& path, WordEntry& entry)
 {
     ListFile file;
-    if (!open_list(file, path, ListAccess::ReadOnly))
+    if (!open_list(file, path, FileAccess::Read))
         write_text(con, LIST_NOT_OPENED);  // and on, as for a list without lines
     write_text(con, "\n");
     write_text(con, UNREMEMBERED_HEADING);

@@ -16,11 +16,6 @@ void show_list(Console& con, const std::string& path, WordEntry& entry);
 // each Y or N into the list at once.
 void run_word_test(Console& con, const std::string& path, WordEntry& entry);
 
-// Asks about the entry just read until a usable answer comes, and records
-// Y as REMEMBERED and N as NOT_REMEMBERED. False when the test is to end:
-// the learner answered E, or no answer can come.
-bool ask_status(Console& con, ListFile& file, const LineRead& line);
-
 // U: the entries whose status begins with "N", framed by rules.
 void show_unremembered(Console& con, const std::string& path, WordEntry& entry);
 

@@ -32,7 +32,10 @@ static bool sync_before_waiting(Console& con, ListFile& file)
     return false;
 }
 
-bool ask_status(Console& con, ListFile& file, const LineRead& line)
+// Asks about the entry just read until a usable answer comes, and records
+// Y as REMEMBERED and N as NOT_REMEMBERED. False when the test is to end:
+// the learner answered E, or no answer can come.
+static bool ask_status(Console& con, ListFile& file, const LineRead& line)
 {
     for (;;) {
         write_text(con, TEST_QUESTION);
@@ -62,7 +65,7 @@ bool ask_status(Console& con, ListFile& file, const LineRead& line)
 void run_word_test(Console& con, const std::string& path, WordEntry& entry)
 {
     ListFile file;
-    if (!open_list(file, path, ListAccess::ReadWrite))
+    if (!open_list(file, path, FileAccess::ReadWrite))
         write_text(con, TEST_NOT_OPENED);  // and on, as for a list without lines
     write_text(con, TEST_START);
     // Always from the first line, whatever the statuses say.

@@ -214,15 +214,14 @@ ListFile::~ListFile()
     close_list(*this);
 }
 
-bool open_list(ListFile& file, const std::string& path, ListAccess access)
+bool open_list(ListFile& file, const std::string& path, FileAccess access)
 {
     close_list(file);
     ListReader& list = *file.reader;
-    list.fd =
-        open_existing_file(path.c_str(), access == ListAccess::ReadWrite ? FileAccess::ReadWrite : FileAccess::Read);
+    list.fd = open_existing_file(path.c_str(), access);
     // A list open to be written is one under test: zelta-list must not replace it meanwhile.
-    if (access == ListAccess::ReadWrite)
-        list.fd = hold_for_test(list.fd, path.c_str(), FileAccess::ReadWrite);
+    if (access == FileAccess::ReadWrite)
+        list.fd = hold_for_test(list.fd, path.c_str(), access);
     list.stopped = list.fd < 0;
     return list.fd >= 0;
 }

@@ -7,7 +7,6 @@
 // code page 932 text.
 #pragma once
 
-#include <charconv>
 #include <cstddef>
 #include <cstdint>
 #include <functional>
@@ -15,6 +14,8 @@
 #include <optional>
 #include <string>
 #include <string_view>
+
+#include "platform/platform.h"
 
 inline constexpr int LIST_COUNT = 8;
 
@@ -29,6 +30,12 @@ inline constexpr std::size_t STATUS_CAPACITY = 3;
 inline constexpr std::size_t STATUS_WIDTH = 2;
 inline constexpr std::string_view REMEMBERED = "OK";
 inline constexpr std::string_view NOT_REMEMBERED = "NO";
+// Whether `text` is one of the two statuses, as a list's lines are made
+// with them, whatever the drill makes of the others.
+inline bool is_status(std::string_view text)
+{
+    return text == REMEMBERED || text == NOT_REMEMBERED;
+}
 
 // Separates the fields of a line.
 inline constexpr char FIELD_DELIMITER = ',';
@@ -84,20 +91,9 @@ inline bool marked_not_remembered(const char* status)
     return status[0] == NOT_REMEMBERED[0];
 }
 
-// "%.1f" of the share of `remembered` words out of `total`, in percent,
-// computed in double precision as P reports it; written at `digits`.
-inline std::string_view format_share(char (&digits)[32], long long remembered, long long total = FIXED_TOTAL)
-{
-    double share = static_cast<double>(remembered) * (1.0 / static_cast<double>(total)) * 100;
-    auto result = std::to_chars(digits, digits + sizeof digits, share, std::chars_format::fixed, 1);
-    return {digits, static_cast<std::size_t>(result.ptr - digits)};
-}
-
 bool is_list_number(int number);
 // "zelta_list1.txt" to "zelta_list8.txt", in the working directory.
 std::string list_path(int number);
-
-enum class ListAccess { ReadOnly, ReadWrite };
 
 // How an open list is read: its buffer and where reading is in it.
 struct ListReader;
@@ -114,8 +110,9 @@ struct ListFile {
 };
 
 // Opens an existing list, never creating or truncating it. False when it is
-// missing, not a regular file, or (for ReadWrite) cannot be written.
-bool open_list(ListFile& file, const std::string& path, ListAccess access);
+// missing, not a regular file, or (for ReadWrite) cannot be written. A list
+// open to be written is held for a test (hold_for_test).
+bool open_list(ListFile& file, const std::string& path, FileAccess access);
 void close_list(ListFile& file);
 
 inline constexpr std::int64_t NO_STATUS_FIELD = -1;

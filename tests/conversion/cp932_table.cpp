@@ -5,7 +5,8 @@
 #include <cstdio>
 #include <string>
 
-#include "list_tool/list_tool.h"
+#include "list_tool/text.h"
+#include "platform/platform.h"
 
 namespace {
 

@@ -33,7 +33,7 @@ template <std::size_t N> std::string field(const char (&text)[N], std::uint8_t s
 std::vector<Seen> read_all(const std::string& path, std::size_t read_size, FieldSet fields, bool byte_by_byte = false)
 {
     ListFile file;
-    require(open_list(file, path, ListAccess::ReadOnly), "the list does not open");
+    require(open_list(file, path, FileAccess::Read), "the list does not open");
     file.reader->read_size = read_size;
     file.reader->byte_by_byte = byte_by_byte;
     std::vector<Seen> seen;
@@ -53,7 +53,7 @@ template <typename... Vectors>
 std::vector<Seen> read_each(const std::string& path, FieldSet fields, std::size_t stop, Vectors... vectors)
 {
     ListFile file;
-    require(open_list(file, path, ListAccess::ReadOnly), "the list does not open");
+    require(open_list(file, path, FileAccess::Read), "the list does not open");
     std::vector<Seen> seen;
     WordEntry entry;
     auto add = [&](const EntryView& read) {
@@ -137,7 +137,7 @@ void check_list_reader(const std::uint8_t* data, std::size_t size)
     // Answer every entry, alternately Y and N.
     MemoryFile copy(bytes);
     ListFile list;
-    require(open_list(list, copy.path(), ListAccess::ReadWrite), "the list does not open for writing");
+    require(open_list(list, copy.path(), FileAccess::ReadWrite), "the list does not open for writing");
     WordEntry entry;
     std::size_t i = 0;
     while (std::optional<LineRead> line = read_entry(list, entry, NUMBER_AND_WORD)) {

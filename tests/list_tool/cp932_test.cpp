@@ -7,7 +7,7 @@
 
 #include <gtest/gtest.h>
 
-#include "list_tool/list_tool.h"
+#include "platform/platform.h"
 #include "support/support.h"
 
 namespace {

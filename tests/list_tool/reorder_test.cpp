@@ -11,7 +11,7 @@
 
 #include <gtest/gtest.h>
 
-#include "list_tool/list_tool.h"
+#include "list_tool/change.h"
 #include "tool_session.h"
 
 namespace {

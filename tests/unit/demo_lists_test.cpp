@@ -22,7 +22,7 @@ TEST(DemoLists, SixtyWellFormedEntriesEach)
         some_code_page_932 |= std::any_of(bytes.begin(), bytes.end(), [](unsigned char c) { return c >= 0x80; });
 
         ListFile file;
-        ASSERT_TRUE(open_list(file, (DEMO / list_path(n)).string(), ListAccess::ReadOnly));
+        ASSERT_TRUE(open_list(file, (DEMO / list_path(n)).string(), FileAccess::Read));
         WordEntry entry;
         std::size_t offset = 0;
         int count = 0;

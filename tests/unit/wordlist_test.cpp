@@ -31,7 +31,7 @@ std::vector<Entry> read_all(const std::filesystem::path& path, std::size_t read_
                             bool byte_by_byte = false)
 {
     ListFile file;
-    EXPECT_TRUE(open_list(file, path.string(), ListAccess::ReadOnly));
+    EXPECT_TRUE(open_list(file, path.string(), FileAccess::Read));
     file.reader->read_size = read_size;
     file.reader->byte_by_byte = byte_by_byte;
     std::vector<Entry> entries;
@@ -49,7 +49,7 @@ template <typename... Vectors>
 std::vector<Entry> read_each(const std::filesystem::path& path, FieldSet fields, Vectors... vectors)
 {
     ListFile file;
-    EXPECT_TRUE(open_list(file, path.string(), ListAccess::ReadOnly));
+    EXPECT_TRUE(open_list(file, path.string(), FileAccess::Read));
     std::vector<Entry> entries;
     WordEntry entry;
     for_each_entry(vectors..., file, entry, fields, [&](const EntryView& read) {
@@ -345,7 +345,7 @@ TEST(ForEachEntry, StopsWhenToldAndReadEntryGoesOn)
         file += std::to_string(i) + ",word" + std::to_string(i) + ",NO\r\n";
     write_file(dir.path() / "list.txt", file);
     ListFile list;
-    ASSERT_TRUE(open_list(list, (dir.path() / "list.txt").string(), ListAccess::ReadOnly));
+    ASSERT_TRUE(open_list(list, (dir.path() / "list.txt").string(), FileAccess::Read));
     WordEntry entry;
     int given = 0;
     for_each_entry(list, entry, ALL_FIELDS, [&](const EntryView&) { return ++given < 20; });
@@ -361,7 +361,7 @@ class RewriteStatus : public testing::Test {
     void SetUp() override
     {
         write_file(path(), "1,apple,NO\r\n2,bread,OK\r\n3,cake,NO\r\n");
-        ASSERT_TRUE(open_list(file_, path().string(), ListAccess::ReadWrite));
+        ASSERT_TRUE(open_list(file_, path().string(), FileAccess::ReadWrite));
     }
     std::filesystem::path path() const { return dir_.path() / "list.txt"; }
     std::string next_word()
@@ -408,7 +408,7 @@ TEST_F(RewriteStatus, ReadsAfreshAfterTheWrite)
 TEST_F(RewriteStatus, LineWithoutATwoByteStatusIsNotWritten)
 {
     write_file(path(), "1,apple\r\n2,bread,OK\r\n");
-    ASSERT_TRUE(open_list(file_, path().string(), ListAccess::ReadWrite));
+    ASSERT_TRUE(open_list(file_, path().string(), FileAccess::ReadWrite));
     std::optional<LineRead> first = read_entry(file_, entry_, NUMBER_AND_WORD);
     ASSERT_TRUE(first);
     EXPECT_EQ(rewrite_status(file_, *first, REMEMBERED), Rewrite::NotThisLine);
@@ -418,7 +418,7 @@ TEST_F(RewriteStatus, LineWithoutATwoByteStatusIsNotWritten)
 
 TEST_F(RewriteStatus, FailedWriteEndsTheList)
 {
-    ASSERT_TRUE(open_list(file_, path().string(), ListAccess::ReadOnly));  // so the write fails
+    ASSERT_TRUE(open_list(file_, path().string(), FileAccess::Read));  // so the write fails
     std::optional<LineRead> first = read_entry(file_, entry_, NUMBER_AND_WORD);
     ASSERT_TRUE(first);
     EXPECT_EQ(rewrite_status(file_, *first, REMEMBERED), Rewrite::WriteFailed);
@@ -430,11 +430,11 @@ TEST(OpenList, MissingDirectoryAndUnwritable)
 {
     TempDir dir;
     ListFile file;
-    EXPECT_FALSE(open_list(file, (dir.path() / "missing.txt").string(), ListAccess::ReadOnly));
+    EXPECT_FALSE(open_list(file, (dir.path() / "missing.txt").string(), FileAccess::Read));
     EXPECT_FALSE(std::filesystem::exists(dir.path() / "missing.txt"));
-    EXPECT_FALSE(open_list(file, (dir.path() / "missing.txt").string(), ListAccess::ReadWrite));
+    EXPECT_FALSE(open_list(file, (dir.path() / "missing.txt").string(), FileAccess::ReadWrite));
     EXPECT_FALSE(std::filesystem::exists(dir.path() / "missing.txt"));
-    EXPECT_FALSE(open_list(file, dir.path().string(), ListAccess::ReadOnly));
+    EXPECT_FALSE(open_list(file, dir.path().string(), FileAccess::Read));
 
     WordEntry entry;
     EXPECT_EQ(read_entry(file, entry, ALL_FIELDS), std::nullopt);  // reads as a list without lines

@@ -2,10 +2,13 @@
 // replaces or resets a list that a test of the drill has open, whose
 // later answers would go to the file taken away, nor one that another run
 // of zelta-list is changing; nor a list that would not stay the file its
-// learner knows.
+// learner knows. And the replacement of a list, told the one way for each
+// way it ends.
+#include "change.h"
+
 #include <cstring>
 
-#include "list_tool.h"
+#include "text.h"
 
 bool may_follow(const std::string& path, bool& exists)
 {
@@ -71,6 +74,23 @@ bool claim_for_change(const std::string& path, bool may_be_missing, Change chang
     case Claim::Failed:
         break;
     }
-    complain(path + ": " + why_not_opened(path, ListAccess::ReadOnly));
+    complain(path + ": " + why_not_opened(path, FileAccess::Read));
     return false;
+}
+
+Replaced replace_list(const std::string& path, std::string_view bytes, bool replace)
+{
+    std::string error;
+    Replaced replaced = replace_file(path.c_str(), bytes, replace, error);
+    switch (replaced) {
+    case Replaced::Done:
+        break;
+    case Replaced::Failed:
+        complain(path + " not written: " + error);
+        break;
+    case Replaced::InPlaceLaterStepFailed:
+        complain(path + " is written, but " + error);
+        break;
+    }
+    return replaced;
 }

@@ -1,0 +1,42 @@
+// Changing a list: the claim that every change takes on it first, the
+// replacement of a list whole and the one message for each way that ends,
+// the lines that keep a list's lines from moving or from having lines put
+// after them, and the reordering that focus and shuffle share.
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "examination.h"
+#include "platform/platform.h"
+
+// Whether a change may go where `path` leads (follow_links), or says why
+// not; `exists` tells whether a list is there.
+bool may_follow(const std::string& path, bool& exists);
+// Claims list `path` for this run to change (may_follow, claim_list), or
+// says why not; a list not there yet is no refusal where `may_be_missing`.
+// Every change but reset replaces the list.
+bool claim_for_change(const std::string& path, bool may_be_missing, Change change = Change::Replace);
+
+// Replaces list `path` with `bytes` (replace_file), an existing list only
+// where `replace`, and says how it failed where it did: that it was not
+// written, or that it was but a step after failed.
+Replaced replace_list(const std::string& path, std::string_view bytes, bool replace);
+
+// The first line that keeps the lines of a list from moving, or from
+// having lines put after them: one that check finds fault with, a last
+// line without CR LF, an entry that an end mark cuts short.
+std::optional<Finding> line_in_the_way(const Examination& examination);
+// Says that list `list` is left as it is, after the line in the way.
+void refuse_for_line(int list, const Finding& line);
+
+// Puts the lines of list N in the order `arrange` gives them, whole, and
+// replaces the list at once; refuses a list with a line it cannot move.
+int reorder_list(int list, const std::function<void(std::vector<ListLine>&)>& arrange);
+// shuffle's order (shuffle_list.cpp): the lines in the order that `seed`
+// gives them, whatever their order now.
+void shuffle_lines(std::vector<ListLine>& lines, std::uint64_t seed);

@@ -8,6 +8,7 @@
 #include <cstring>
 
 #include "commands.h"
+#include "messages/cp932.h"
 #include "platform/platform.h"
 #include "text.h"
 
@@ -23,24 +24,6 @@ constexpr std::size_t READ_SIZE = 64 * 1024;
 // UTF-8 (a half-width katakana), and a byte that is no character one
 // replacement character; more than that is written in turns.
 constexpr std::size_t SHOWN_SIZE = 3 * READ_SIZE + 64;
-
-// Code page 932's two-byte characters: a lead byte, then one that may follow it.
-bool is_lead_byte(unsigned char byte)
-{
-    return (byte >= 0x81 && byte <= 0x9F) || (byte >= 0xE0 && byte <= 0xFC);
-}
-bool is_trail_byte(unsigned char byte)
-{
-    return byte >= 0x40 && byte <= 0xFC && byte != 0x7F;
-}
-
-// How many bytes the character at the front of `bytes` would take in code
-// page 932: two for a lead byte with a byte that may follow one, else one.
-std::size_t cp932_character_size(const char* bytes, std::size_t size)
-{
-    auto byte = [&](std::size_t i) { return static_cast<unsigned char>(bytes[i]); };
-    return is_lead_byte(byte(0)) && size > 1 && is_trail_byte(byte(1)) ? 2 : 1;
-}
 
 struct View {
     LocaleConverter* converter = nullptr;
@@ -76,7 +59,7 @@ std::size_t show_keeping_cut_character(View& view, const char* bytes, std::size_
             write_shown(view);
         if (stop == ConvertStop::NotShown || stop == ConvertStop::CutShort) {
             view.out = std::copy(replacement.begin(), replacement.end(), view.out);
-            std::size_t skipped = cp932_character_size(bytes, size);
+            std::size_t skipped = cp932_character_size({bytes, size});
             bytes += skipped;
             size -= skipped;
         }

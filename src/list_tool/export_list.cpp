@@ -9,6 +9,7 @@
 
 #include "commands.h"
 #include "examination.h"
+#include "messages/cp932.h"
 #include "platform/platform.h"
 #include "text.h"
 #include "wordlist/wordlist.h"
@@ -16,10 +17,17 @@
 
 namespace {
 
-// Put for each byte of a word that new could not take back: a byte that
-// is no code page 932 character, or a control character. It keeps the
-// word within the bytes the drill holds, which a wider mark would not.
+// Put for each character of a word that new could not take back: one
+// that is no code page 932 character, a byte or a pair of bytes, or a
+// control character. It keeps the word within the bytes the drill holds,
+// which a wider mark would not.
 constexpr char STAND_IN = '?';
+
+// Where a character of a word lies: its place, and how many bytes it takes.
+struct Place {
+    std::size_t at = 0;
+    std::size_t size = 0;
+};
 
 // Whether `line` holds more than delimiters after its status, `status`,
 // which lies in it.
@@ -29,57 +37,60 @@ bool more_after_status(std::string_view line, std::string_view status)
     return line.find_first_not_of(FIELD_DELIMITER, end) != std::string_view::npos;
 }
 
-// "the byte 0x81 at byte 2", "the bytes 0x81 at byte 2 and 0xFF at byte 5".
-std::string bytes_at(std::string_view word, const std::vector<std::size_t>& places)
+// "the byte 0x81 at byte 2", "the bytes 0x85 0x40 at byte 2", "the bytes
+// 0x81 at byte 2 and 0xFF at byte 5", of the characters at `places`.
+std::string bytes_at(std::string_view word, const std::vector<Place>& places)
 {
     std::vector<std::string> bytes;
-    for (std::size_t place : places)
-        bytes.push_back(hex_byte(word[place]) + " at byte " + std::to_string(place + 1));
-    return (places.size() == 1 ? "the byte " : "the bytes ") + listed(bytes) + " of the word";
+    for (Place place : places) {
+        std::string hex;
+        for (char byte : word.substr(place.at, place.size))
+            hex += (hex.empty() ? "" : " ") + hex_byte(byte);
+        bytes.push_back(hex + " at byte " + std::to_string(place.at + 1));
+    }
+    bool one_byte = places.size() == 1 && places.front().size == 1;
+    return (one_byte ? "the byte " : "the bytes ") + listed(bytes) + " of the word";
 }
 
-// The word as UTF-8 that new takes back, a stand-in for each byte it
-// could not; `why` gets the reasons. Taken a character at a time: a byte
-// that converts alone is one, and a lead byte converts only with the byte
-// after it.
+// What the characters at `places` are, in a reason for `why`: `one` where
+// they are one character, `several` where more.
+std::string why_stood_in(std::string_view word, const std::vector<Place>& places, std::string_view one,
+                         std::string_view several)
+{
+    std::string are = places.size() == 1 && places.front().size == 1 ? " is " : " are ";
+    std::string stand = places.size() == 1 && places.front().size == 1 ? ", and stands as " : ", and stand as ";
+    return bytes_at(word, places) + are + std::string(places.size() == 1 ? one : several) + stand +
+           quoted(std::string(1, STAND_IN));
+}
+
+// The word as UTF-8 that new takes back, a stand-in for each character it
+// could not; `why` gets the reasons. Taken a character at a time, as code
+// page 932 has them (cp932_character_size).
 std::string exportable_word(std::string_view cp932, std::vector<std::string>& why)
 {
     std::string utf8;
-    std::vector<std::size_t> no_character;
-    std::vector<std::size_t> controls;
+    std::vector<Place> no_character;
+    std::vector<Place> controls;
     for (std::size_t at = 0; at < cp932.size();) {
-        std::optional<std::string> character;
-        std::size_t size = 0;
-        for (std::size_t tried = 1; tried <= 2 && !character && at + tried <= cp932.size(); ++tried) {
-            std::size_t failed_at = 0;
-            character = convert_text(cp932.substr(at, tried), Encoding::Cp932, Encoding::Utf8, failed_at);
-            size = tried;
-        }
+        std::size_t size = cp932_character_size(cp932.substr(at));
+        std::size_t failed_at = 0;
+        std::optional<std::string> character =
+            convert_text(cp932.substr(at, size), Encoding::Cp932, Encoding::Utf8, failed_at);
         if (!character) {
-            no_character.push_back(at);
+            no_character.push_back({at, size});
             utf8 += STAND_IN;
-            ++at;
-            continue;
-        }
-        if (is_control(first_character(*character).code)) {
-            controls.push_back(at);
+        } else if (is_control(first_character(*character).code)) {
+            controls.push_back({at, size});
             utf8 += STAND_IN;
         } else {
             utf8 += *character;
         }
         at += size;
     }
-    std::string shown = quoted(std::string(1, STAND_IN));
     if (!no_character.empty())
-        why.push_back(bytes_at(cp932, no_character) +
-                      (no_character.size() == 1 ? " is no code page 932 character, and stands as "
-                                                : " are no code page 932 characters, and stand as ") +
-                      shown);
+        why.push_back(why_stood_in(cp932, no_character, "no code page 932 character", "no code page 932 characters"));
     if (!controls.empty())
-        why.push_back(bytes_at(cp932, controls) +
-                      (controls.size() == 1 ? " is a control character, and stands as "
-                                            : " are control characters, and stand as ") +
-                      shown);
+        why.push_back(why_stood_in(cp932, controls, "a control character", "control characters"));
     return utf8;
 }
 

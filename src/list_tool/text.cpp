@@ -66,8 +66,9 @@ std::string shown_text(std::string_view cp932)
         std::size_t ignored = 0;
         shown +=
             printable(convert_text(cp932.substr(0, failed_at), Encoding::Cp932, Encoding::Utf8, ignored).value_or(""));
-        shown += escaped(cp932.substr(failed_at, 1));
-        cp932.remove_prefix(failed_at + 1);
+        std::size_t size = cp932_character_size(cp932.substr(failed_at));
+        shown += escaped(cp932.substr(failed_at, size));
+        cp932.remove_prefix(failed_at + size);
     }
     return shown;
 }

@@ -51,6 +51,24 @@ template <typename Char> constexpr Utf8Character first_utf8_character(std::basic
     return {code, size};
 }
 
+// How many bytes the character at the front of `bytes` takes in code page
+// 932: two for a lead byte with a byte after it that may follow one,
+// whether or not the code page maps the two to a character, else one (none
+// for no bytes). So the Windows console and the system's converters take
+// them: a pair with no character is one character that is none, never a
+// stray byte and then a character of its own.
+constexpr std::size_t cp932_character_size(std::string_view bytes)
+{
+    if (bytes.empty())
+        return 0;
+    auto lead = static_cast<unsigned char>(bytes[0]);
+    bool is_lead = (lead >= 0x81 && lead <= 0x9F) || (lead >= 0xE0 && lead <= 0xFC);
+    if (!is_lead || bytes.size() < 2)
+        return 1;
+    auto trail = static_cast<unsigned char>(bytes[1]);
+    return trail >= 0x40 && trail <= 0xFC && trail != 0x7F ? 2 : 1;
+}
+
 namespace cp932_detail {
 
 struct Character {

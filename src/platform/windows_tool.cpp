@@ -27,6 +27,8 @@
 
 #include <shellapi.h>
 
+#include "messages/cp932.h"
+
 static UINT code_page_of(Encoding encoding)
 {
     return encoding == Encoding::Utf8 ? CP_UTF8 : 932;
@@ -38,17 +40,12 @@ static std::size_t utf8_character_size(unsigned char lead)
     return lead >= 0xF0 ? 4 : lead >= 0xE0 ? 3 : lead >= 0xC0 ? 2 : 1;
 }
 
-// The size of the character at the front of `text` in `encoding`, as
-// Windows tells a code page's lead bytes.
+// The size of the character at the front of `text` in `encoding`.
 static std::size_t character_size(std::string_view text, Encoding encoding)
 {
-    auto lead = static_cast<unsigned char>(text[0]);
-    std::size_t size = 1;
     if (encoding == Encoding::Cp932)
-        size = ::IsDBCSLeadByteEx(932, lead) ? 2 : 1;
-    else
-        size = utf8_character_size(lead);
-    return std::min(size, text.size());
+        return cp932_character_size(text);
+    return std::min(utf8_character_size(static_cast<unsigned char>(text[0])), text.size());
 }
 
 static std::optional<std::wstring> to_wide(std::string_view text, Encoding from)

@@ -67,6 +67,12 @@ const Line LINES[] = {
      "@no status: an answer to this word cannot be saved\n",
      false},
     {"12,da\x81 te,NO\r\n", "bytes that are not valid code page 932, from 0x81 at byte 6: \"12,da\\x81 te,NO\"\n"},
+    // A lead byte and a byte that may follow it are one character, the
+    // code page has one for them or not: each byte shown, none taken apart.
+    {"12,da\x85\x40te,NO\r\n",
+     "bytes that are not valid code page 932, from 0x85 at byte 6: \"12,da\\x85\\x40te,NO\"\n"},
+    // A lead byte that ends the line, with nothing to follow it.
+    {"12,w,NO,\x81\r\n", "bytes that are not valid code page 932, from 0x81 at byte 9: \"12,w,NO,\\x81\"\n"},
     {std::string("13,nu\0l,NO\r\n", 12), "a NUL byte: the drill shows its field only up to it\n"},
     // Quoted in part: 80 characters, the \xFF one of them.
     {"14,\xFF" + std::string(120, 'y') + ",NO\r\n",

@@ -110,6 +110,28 @@ TEST_F(SpoiledLines, EachIsNamedAndNewTakesTheTextBack)
          "the bytes 0x81 at byte 1 and 0x81 at byte 5 of the word are no code page 932 characters, and stand as "
          "\"?\": the text has \"? 表?\" and NO",
          "2,? \x95\x5C?,NO\r\n"},
+        // A lead byte and a byte that may follow it are one character, one
+        // that the code page has or not: one stand-in, and the word within
+        // the bytes the drill holds.
+        {"a pair that is no character", "2,\x85\x40!,NO\r\n", "?!\tNO\n",
+         "the bytes 0x85 0x40 at byte 1 of the word are no code page 932 character, and stand as \"?\": the text "
+         "has \"?!\" and NO",
+         "2,?!,NO\r\n"},
+        {"a pair and a lead byte that are no characters",
+         "2,ab\x85\x40"
+         "cd\x81,NO\r\n",
+         "ab?cd?\tNO\n",
+         "the bytes 0x85 0x40 at byte 3 and 0x81 at byte 7 of the word are no code page 932 characters, and stand as "
+         "\"?\": the text has \"ab?cd?\" and NO",
+         "2,ab?cd?,NO\r\n"},
+        // DEL may follow no lead byte: two characters, neither of which new takes.
+        {"a lead byte before DEL",
+         "2,a\x81\x7F"
+         "b,NO\r\n",
+         "a??b\tNO\n",
+         "the byte 0x81 at byte 2 of the word is no code page 932 character, and stands as \"?\"; the byte 0x7F at "
+         "byte 3 of the word is a control character, and stands as \"?\": the text has \"a??b\" and NO",
+         "2,a??b,NO\r\n"},
         {"control characters", "2,a\tb\x07,NO\r\n", "a?b?\tNO\n",
          "the bytes 0x09 at byte 2 and 0x07 at byte 4 of the word are control characters, and stand as \"?\": the "
          "text has \"a?b?\" and NO",

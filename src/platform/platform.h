@@ -1,5 +1,7 @@
-// The handful of system calls the program makes, kept behind one door so
-// that everything a platform does differently stays in platform.cpp.
+// The handful of calls to the system that the two programs make, behind
+// one door: what each does and what it promises, whatever the platform.
+// How each platform keeps those promises is in its own files (posix*.cpp,
+// windows*.cpp).
 #pragma once
 
 #include <cstddef>
@@ -13,43 +15,48 @@ inline constexpr int STDIN_FD = 0;
 inline constexpr int STDOUT_FD = 1;
 inline constexpr int STDERR_FD = 2;
 
+// How a file is opened: to be read, or to be read and written.
 enum class FileAccess { Read, ReadWrite };
 
-// Opens an existing regular file in binary mode, never creating or
-// truncating it. Returns -1 when the file is missing, not a regular file
-// (a directory, a device) or not allowed for the access asked.
+// Opens an existing regular file, to read and write its bytes as they are,
+// never creating or truncating it, and never waiting (as for a named
+// pipe). Returns -1 when the file is missing, not a regular file (a
+// directory, a device, a pipe) or not allowed for the access asked.
 int open_existing_file(const char* path, FileAccess access);
 void close_file(int fd);
 
-// As read(2), retried when interrupted: the number of bytes read, 0 at the
-// end, -1 on an error.
+// Reads up to `size` bytes, perhaps fewer: how many, 0 at the end, -1 on
+// an error, never for a signal that came meanwhile.
 std::int64_t read_some(int fd, char* buffer, std::size_t size);
 
-// Reads at a file offset without using or moving the file position.
+// The same from `offset` in the file, whatever its position; where the
+// position is left is not told, as a file read so is read only so.
 std::int64_t read_at(int fd, char* buffer, std::size_t size, std::int64_t offset);
 
-// Writes every byte, looping over short writes; false on an error. On
-// Windows a descriptor in text mode, as standard output and error are,
-// gets each LF as CR LF and its other bytes as they are, shown by a
-// console in its code page.
+// Writes every byte, however many writes that takes; false on an error,
+// after which some of them may have been written. On Windows a descriptor
+// in text mode, as standard output and error are, gets each LF as CR LF
+// and its other bytes as they are, shown by a console in its code page.
 bool write_all(int fd, const char* bytes, std::size_t size);
+// The same from `offset` in the file, whatever its position.
 bool write_all_at(int fd, const char* bytes, std::size_t size, std::int64_t offset);
 
 // Whatever has been written to `fd` is on the disk when this gives true.
 bool sync_file(int fd);
 
-// Keeps the list that `fd` has open for a test from being replaced or
-// reset by zelta-list while it stays open: on POSIX a shared advisory lock
-// on it, on Windows a share mode that lets no other program write it. A
-// change under way is waited for a moment, and if it put a new file in the
-// list's place, that file is opened instead. Gives the descriptor to use
-// from then on: `fd` itself, another, or -1 (having closed `fd`) where the
-// list is no longer there. Where the file system takes no locks, `fd` as
-// it is.
+// Holds the list that `fd` has open for a test: while it stays open, no
+// change of zelta-list replaces or resets it (and on Windows no other
+// program writes it). A change under way is waited for a moment, and if it
+// put a new file in the list's place, that file is opened instead. Gives
+// the descriptor to use from then on: `fd` itself, another, or -1 (having
+// closed `fd`) where the list is no longer there, or a change still holds
+// it after that moment. Where it cannot be held (a file system that takes
+// no locks; on Windows, a list another program has open to write), the
+// list open as it was, unheld.
 int hold_for_test(int fd, const char* path, FileAccess access);
 
 // If `fd` (standard input, output or error) was left closed by whoever
-// started the program, opens the null device on it and says so: left
+// started the program, opens the null device on it and gives true: left
 // closed, the next file opened would take its number, and the console
 // would read or write a word list.
 bool reopen_if_closed(int fd);
@@ -83,14 +90,13 @@ const char* terminal_input_end_keys();
 
 // zelta-list's text, UTF-8 inside, on its standard output or error.
 enum class TextStream { Output, Errors };
-// As fwrite(3) on the stream. POSIX: the bytes as they are, into the C
-// library's buffer. Windows: to a console the characters themselves
-// (WriteConsoleW), whatever its code page, a character that `utf8` ends
-// inside of kept for the rest of it; elsewhere the bytes as write_all has
-// text. False on an error.
+// Writes `utf8` to `stream`, some of it perhaps kept back until
+// flush_text: to a Windows console the characters themselves, whatever its
+// code page, a character that `utf8` ends inside of kept for the rest of
+// it; elsewhere its bytes as write_all writes them. False on an error.
 bool write_text(TextStream stream, std::string_view utf8);
-// As fflush(3): what was written to `stream` is out, a character cut
-// short too; false if this or any write to it before failed.
+// What was written to `stream` is out, a character cut short too; false
+// if this or any write to it before failed.
 bool flush_text(TextStream stream);
 
 // Whether standard output shows UTF-8 text: on POSIX, the locale's
@@ -140,30 +146,31 @@ enum class Claim {
 };
 // How a change writes a list: into the file, or by a new file in its place.
 enum class Change { InPlace, Replace };
-// Claims list `path` for a change by this process, without waiting: on
-// POSIX an exclusive lock, held until the process ends, so that no test
-// of the drill opens it and no other run of zelta-list changes it; on
-// Windows a look at whether a program (a test) has it open to write, as
-// such a file is not renamed over anyway. A file system that takes no
-// locks leaves it Taken, as nothing can be told there. A read-only list
-// is refused to every change, whoever runs it; one with other names to
-// one that replaces it.
+// Claims list `path` for a change by this process, without waiting. On
+// POSIX, once Taken and until the process ends, no other run of zelta-list
+// changes it and no test of the drill opens it; on Windows, no program (a
+// test among them) had it open to write when it was looked at, and a test
+// that opens it after keeps it from being replaced. A file system that
+// takes no locks leaves it Taken, as nothing can be told there. A
+// read-only list is refused to every change, whoever runs it; one with
+// other names to one that replaces it.
 Claim claim_list(const char* path, Change change);
 
-// Makes `path` hold exactly `bytes`, at once or not at all: they go to a
-// new file beside the file its links lead to (follow_links), made
-// exclusively under a name nobody can guess, with the old file's owner,
-// group, permissions and extended attributes (or a new file's usual
-// permissions), flushed to the disk and renamed over it. Any failure, of a
-// write or a kill or the power, leaves the old file or the new one, never
-// a mix. Without `replace` an existing file is left as it is and counts as
-// a failure. On any failure seen, `error` says why, and no new file is left
-// behind, or `error` names it. The new files that killed runs left beside
-// it are removed first; another run's new file, which that run holds, never.
+// Makes `path` hold exactly `bytes`, at once or not at all: whatever fails,
+// a write, a kill or the power, the file its links lead to (follow_links)
+// holds its old bytes or the new ones, never a mix, and once Done the new
+// ones are on the disk. The links stay as they are, and the file keeps
+// what the platform lets it keep (POSIX: its owner, group, permissions and
+// extended attributes; Windows: its attributes); a new list gets a new
+// file's usual permissions. Without `replace` an existing file is left as
+// it is, and that is a failure. On any failure seen, `error` says why, and
+// nothing is left beside the list that `error` does not name. The new
+// files that runs killed half way left beside it are removed; another
+// run's, which that run holds until its list is in place, never.
 enum class Replaced {
     Done,                    // `path` holds `bytes`, on the disk
     Failed,                  // `path` is as it was
-    InPlaceLaterStepFailed,  // `path` holds `bytes`, but a step after the rename failed
+    InPlaceLaterStepFailed,  // `path` holds `bytes`, but a step after failed, as `error` says
 };
 Replaced replace_file(const char* path, std::string_view bytes, bool replace, std::string& error);
 
@@ -189,8 +196,9 @@ struct TextFile {
     std::string name;   // beside the list, as made
     std::string bytes;  // as written, the platform's line breaks in it
 };
-// Makes a file exclusively under a name that no file had: `stem`, random
-// letters and ".txt", so that editors know it for text. It holds `text`
+// Makes a file under a name that no file had, which no other program can
+// take first: `stem`, random characters and ".txt", so that editors know
+// it for text. It holds `text`
 // with the line breaks of the platform's text files (CR LF on Windows).
 // Nothing, with `error` saying why and no file left, on a failure.
 std::optional<TextFile> make_text_file(const std::string& stem, std::string_view text, std::string& error);
@@ -200,10 +208,10 @@ std::string environment_value(const char* name);
 // The editor where the learner names none: vi on POSIX, notepad on Windows.
 const char* usual_editor();
 // Runs `editor`, a command that may hold arguments of its own ("code
-// --wait"), with the full name of `file` as one more argument, never as
-// part of a command line; with the standard streams as they are, and
-// Ctrl+C left to end the editor. Gives its exit status, or one of the
-// two below with `error` saying why.
+// --wait"), with the full name of `file` as one more argument, which
+// nothing in the name can make into more; with the standard streams as
+// they are, and Ctrl+C left to end the editor. Gives its exit status, or
+// one of the two below with `error` saying why.
 inline constexpr int EDITOR_NOT_STARTED = -1;
 // The editor started, but how it ended cannot be told: it may yet be
 // writing the file.
@@ -262,6 +270,7 @@ enum class ConvertStop {
     NotShown,    // the next bytes are no character, or none the locale has
     OutputFull,  // the output has no room for the next character
 };
-// As iconv(3): converts from `in` into `out`, moving both on, until it stops.
+// Converts from `in` into `out`, moving both on past what it converted,
+// until it stops, and says why it stopped.
 ConvertStop convert_some(LocaleConverter* converter, const char*& in, std::size_t& in_left, char*& out,
                          std::size_t& out_left);

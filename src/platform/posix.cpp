@@ -54,33 +54,33 @@ std::int64_t read_at(int fd, char* buffer, std::size_t size, std::int64_t offset
     return n;
 }
 
-bool write_all(int fd, const char* bytes, std::size_t size)
+// Every byte, through `write_some(bytes, size, done)`, which writes some of
+// them, `done` bytes having been written before: short writes are written
+// on from where they stopped, and a signal's interruption tried again.
+template <typename WriteSome> static bool write_every_byte(const char* bytes, std::size_t size, WriteSome write_some)
 {
-    while (size > 0) {
-        ssize_t n = ::write(fd, bytes, size);
+    for (std::size_t done = 0; done < size;) {
+        ssize_t n = write_some(bytes + done, size - done, done);
         if (n < 0 && errno == EINTR)
             continue;
         if (n <= 0)
             return false;
-        bytes += n;
-        size -= static_cast<std::size_t>(n);
+        done += static_cast<std::size_t>(n);
     }
     return true;
 }
 
+bool write_all(int fd, const char* bytes, std::size_t size)
+{
+    return write_every_byte(bytes, size,
+                            [fd](const char* rest, std::size_t left, std::size_t) { return ::write(fd, rest, left); });
+}
+
 bool write_all_at(int fd, const char* bytes, std::size_t size, std::int64_t offset)
 {
-    while (size > 0) {
-        ssize_t n = ::pwrite(fd, bytes, size, static_cast<off_t>(offset));
-        if (n < 0 && errno == EINTR)
-            continue;
-        if (n <= 0)
-            return false;
-        bytes += n;
-        size -= static_cast<std::size_t>(n);
-        offset += n;
-    }
-    return true;
+    return write_every_byte(bytes, size, [fd, offset](const char* rest, std::size_t left, std::size_t done) {
+        return ::pwrite(fd, rest, left, static_cast<off_t>(offset + static_cast<std::int64_t>(done)));
+    });
 }
 
 bool reopen_if_closed(int fd)

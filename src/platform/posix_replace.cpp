@@ -224,6 +224,174 @@ Claim refusal(int fd, Change change)
     return Claim::Taken;
 }
 
+// Whether the name that a replacement followed leads to a regular file,
+// or to nothing; else `error` says why not.
+bool leads_to_a_list(const FollowedName& followed, std::string& error)
+{
+    if (followed.leads_to == LeadsTo::Unknown) {
+        error = std::string("cannot tell what it is: ") + std::strerror(followed.error);
+        return false;
+    }
+    if (followed.leads_to != LeadsTo::Missing && followed.leads_to != LeadsTo::Regular) {
+        error = "it leads to no list that may be replaced";
+        return false;
+    }
+    return true;
+}
+
+// Removes the new files beside `file` that runs killed half way left.
+void remove_leftovers(const std::string& file)
+{
+    for_each_leftover(file, [](const std::string& leftover) { remove_file(leftover.c_str()); });
+}
+
+// A run's new file beside a list, from when it is made to its rename.
+struct NewFile {
+    std::string name;
+    int fd = -1;
+    int holder = -1;  // the descriptor that holds it until its rename; -1 where it cannot be held
+};
+
+// `made`, just made, given what it keeps of the old file from `old_fd`
+// (none for a new list) and `bytes`, closed, and put in `file`'s place;
+// `opened` is closed once the old file is of no more use. The step that
+// failed, its errno in `saved`, or none; `linked`: the new name is left
+// as a second name of the list.
+Step write_and_place(const NewFile& made, const std::string& file, int old_fd, int opened, std::string_view bytes,
+                     bool replace, int& saved, bool& linked)
+{
+    Step step = made.holder < 0 ? Step{"cannot lock it"} : prepare_new_file(made.fd, old_fd, bytes);
+    saved = errno;
+    close_file(opened);
+    if (!close_written(made.fd) && step.failed == nullptr) {
+        step = {"cannot write it"};
+        saved = errno;
+    }
+    if (step.failed == nullptr && !publish(made.name.c_str(), file.c_str(), replace, linked)) {
+        step = {"cannot put it in place"};
+        saved = errno;
+    }
+    return step;
+}
+
+// After `step` failed, with `saved` its errno: `error` says so, and the
+// new file is removed, or named where it stays.
+void give_up(const NewFile& made, const Step& step, int saved, std::string& error)
+{
+    error = std::string(step.failed) + ": " + std::strerror(saved) + step.remedy;
+    if (!remove_file(made.name.c_str()))
+        error += "; its new file, " + made.name + ", cannot be removed (" + std::strerror(errno) +
+                 "), and the next change of the list removes it";
+    close_file(made.holder);
+}
+
+// Once the new file is in `file`'s place: its second name removed where
+// it has one, its hold let go, and the folder flushed, for the rename to
+// reach the disk.
+Replaced finish_replacement(const NewFile& made, const std::string& file, bool linked, std::string& error)
+{
+    // The list is in place under both names; a second name left behind
+    // would be taken for a list that never got there.
+    if (linked && !remove_file(made.name.c_str()) && !remove_file(made.name.c_str())) {
+        error = "the new file beside it, " + made.name + ", cannot be removed: " + std::strerror(errno);
+        close_file(made.holder);
+        return Replaced::InPlaceLaterStepFailed;
+    }
+    close_file(made.holder);
+    int folder_fd = open_folder(folder_of(file).c_str());
+    bool flushed = folder_fd >= 0 && sync_file(folder_fd);
+    int saved = errno;
+    if (folder_fd >= 0)
+        close_file(folder_fd);
+    if (!flushed) {
+        error = std::string("its folder cannot be flushed to the disk, so a power cut may bring back the old "
+                            "list: ") +
+                std::strerror(saved);
+        return Replaced::InPlaceLaterStepFailed;
+    }
+    return Replaced::Done;
+}
+
+// A link passed on the way from a list's name to its file.
+struct PassedLink {
+    std::string name;
+    unsigned owner = 0;
+};
+
+// Follows the links from `followed.file`, the name `path`, one by one to
+// a name that is no link, whose facts are `facts`; false where that
+// cannot be done, with `followed` saying why.
+bool follow_each_link(const char* path, FollowedName& followed, std::vector<PassedLink>& links, NameFacts& facts)
+{
+    for (;;) {
+        if (!look_at_name(followed.file.c_str(), facts)) {
+            followed.leads_to = LeadsTo::Unknown;
+            followed.error = errno;
+            return false;
+        }
+        if (facts.kind != NameKind::Link)
+            return true;
+        if (links.size() == LINKS_MAX) {
+            followed.leads_to = LeadsTo::TooManyLinks;
+            followed.link = path;
+            return false;
+        }
+        std::string target;
+        if (!read_link(followed.file.c_str(), target)) {
+            followed.leads_to = LeadsTo::Unknown;
+            followed.error = errno;
+            return false;
+        }
+        links.push_back({followed.file, facts.owner});
+        followed.file = target_path(followed.file, target);
+    }
+}
+
+// What the name at the end of `links`, whose facts are `facts`, is for a
+// change; `link` gets the link at fault, where one is.
+LeadsTo what_links_lead_to(const NameFacts& facts, const std::vector<PassedLink>& links, std::string& link)
+{
+    if (facts.kind == NameKind::Missing) {
+        link = links.empty() ? "" : links.back().name;
+        return links.empty() ? LeadsTo::Missing : LeadsTo::Dangling;
+    }
+    if (facts.kind == NameKind::Other)
+        return LeadsTo::NotRegular;
+    for (const PassedLink& passed : links) {
+        if (passed.owner != facts.owner) {
+            link = passed.name;
+            return LeadsTo::OtherOwner;
+        }
+    }
+    return LeadsTo::Regular;
+}
+
+// The exclusive lock of a change taken on `fd`, without waiting (Taken),
+// or what holds it: another run's exclusive lock (Busy), or a test's
+// shared one (Tested).
+Claim lock_for_change(int fd)
+{
+    switch (lock_file(fd, true)) {
+    case LockState::Taken:
+    case LockState::NoLocks:
+        return Claim::Taken;
+    case LockState::Failed:
+        return Claim::Unlocked;
+    case LockState::Held:
+        break;
+    }
+    // Another run holds an exclusive lock, a test a shared one. With a
+    // shared lock taken beside a test's, the exclusive one is not taken on
+    // the same descriptor: that tells them apart whenever the other run
+    // lets go of its own.
+    LockState shared = lock_file(fd, false);
+    if (shared == LockState::Taken && lock_file(fd, true) == LockState::Taken)
+        return Claim::Taken;  // the other run has ended, and no test has it
+    if (shared == LockState::Held)
+        return Claim::Busy;
+    return shared == LockState::Taken ? Claim::Tested : Claim::Unlocked;
+}
+
 }  // namespace
 
 FileKind file_kind(const char* path)
@@ -240,47 +408,10 @@ FollowedName follow_links(const char* path)
 {
     FollowedName followed;
     followed.file = path;
-    std::vector<std::pair<std::string, unsigned>> links;  // each link passed, and its owner
+    std::vector<PassedLink> links;
     NameFacts facts;
-    for (;;) {
-        if (!look_at_name(followed.file.c_str(), facts)) {
-            followed.leads_to = LeadsTo::Unknown;
-            followed.error = errno;
-            return followed;
-        }
-        if (facts.kind != NameKind::Link)
-            break;
-        if (links.size() == LINKS_MAX) {
-            followed.leads_to = LeadsTo::TooManyLinks;
-            followed.link = path;
-            return followed;
-        }
-        std::string target;
-        if (!read_link(followed.file.c_str(), target)) {
-            followed.leads_to = LeadsTo::Unknown;
-            followed.error = errno;
-            return followed;
-        }
-        links.emplace_back(followed.file, facts.owner);
-        followed.file = target_path(followed.file, target);
-    }
-    if (facts.kind == NameKind::Missing) {
-        followed.leads_to = links.empty() ? LeadsTo::Missing : LeadsTo::Dangling;
-        followed.link = links.empty() ? "" : links.back().first;
-        return followed;
-    }
-    if (facts.kind == NameKind::Other) {
-        followed.leads_to = LeadsTo::NotRegular;
-        return followed;
-    }
-    for (const auto& [link, owner] : links) {
-        if (owner != facts.owner) {
-            followed.leads_to = LeadsTo::OtherOwner;
-            followed.link = link;
-            return followed;
-        }
-    }
-    followed.leads_to = LeadsTo::Regular;
+    if (follow_each_link(path, followed, links, facts))
+        followed.leads_to = what_links_lead_to(facts, links, followed.link);
     return followed;
 }
 
@@ -298,32 +429,14 @@ Claim claim_list(const char* path, Change change)
             fd = open_existing_file(path, FileAccess::Read);
         if (fd < 0)
             return file_kind(path) == FileKind::Missing ? Claim::Missing : Claim::Failed;
-        switch (lock_file(fd, true)) {
-        case LockState::Taken:
-        case LockState::NoLocks:
-            break;
-        case LockState::Failed:
+        Claim locked = lock_for_change(fd);
+        if (locked != Claim::Taken) {
             close_file(fd);
-            return Claim::Unlocked;
-        case LockState::Held: {
-            // Another run holds an exclusive lock, a test a shared one. With
-            // a shared lock taken beside a test's, the exclusive one is not
-            // taken on the same descriptor: that tells them apart whenever
-            // the other run lets go of its own.
-            LockState shared = lock_file(fd, false);
-            if (shared == LockState::Taken && lock_file(fd, true) == LockState::Taken)
-                break;  // the other run has ended, and no test has it
-            close_file(fd);
-            if (shared == LockState::Held)
-                return Claim::Busy;
-            if (shared != LockState::Taken)
-                return Claim::Unlocked;
-            if (++looks < TEST_LOOKS) {
+            if (locked == Claim::Tested && ++looks < TEST_LOOKS) {
                 pause_briefly();
                 continue;
             }
-            return Claim::Tested;
-        }
+            return locked;
         }
         // Kept open to the end of the process, and with it the lock, unless
         // a replacement renamed another file over the name meanwhile.
@@ -352,17 +465,11 @@ std::vector<std::string> leftovers_of(const char* path)
 Replaced replace_file(const char* path, std::string_view bytes, bool replace, std::string& error)
 {
     FollowedName followed = follow_links(path);
-    if (followed.leads_to == LeadsTo::Unknown) {
-        error = std::string("cannot tell what it is: ") + std::strerror(followed.error);
+    if (!leads_to_a_list(followed, error))
         return Replaced::Failed;
-    }
-    if (followed.leads_to != LeadsTo::Missing && followed.leads_to != LeadsTo::Regular) {
-        error = "it leads to no list that may be replaced";
-        return Replaced::Failed;
-    }
     // The links stay: the file at their end is replaced, in its own folder.
     const std::string& file = followed.file;
-    for_each_leftover(file, [](const std::string& leftover) { remove_file(leftover.c_str()); });
+    remove_leftovers(file);
 
     // What the new file keeps comes from the claim's descriptor on the old one.
     int old_fd = claimed_descriptor(path);
@@ -374,53 +481,19 @@ Replaced replace_file(const char* path, std::string_view bytes, bool replace, st
             return Replaced::Failed;
         }
     }
-    std::string temp;
-    int holder = -1;
-    int fd = make_new_file(file, temp, holder);
-    if (fd < 0) {
+    NewFile made;
+    made.fd = make_new_file(file, made.name, made.holder);
+    if (made.fd < 0) {
         error = std::string("cannot make a new file beside it: ") + std::strerror(errno);
         close_file(opened);
         return Replaced::Failed;
     }
-    Step step = holder < 0 ? Step{"cannot lock it"} : prepare_new_file(fd, old_fd, bytes);
-    int saved = errno;
-    close_file(opened);
-    if (!close_written(fd) && step.failed == nullptr) {
-        step = {"cannot write it"};
-        saved = errno;
-    }
+    int saved = 0;
     bool linked = false;
-    if (step.failed == nullptr && !publish(temp.c_str(), file.c_str(), replace, linked)) {
-        step = {"cannot put it in place"};
-        saved = errno;
-    }
+    Step step = write_and_place(made, file, old_fd, opened, bytes, replace, saved, linked);
     if (step.failed != nullptr) {
-        error = std::string(step.failed) + ": " + std::strerror(saved) + step.remedy;
-        if (!remove_file(temp.c_str()))
-            error += "; its new file, " + temp + ", cannot be removed (" + std::strerror(errno) +
-                     "), and the next change of the list removes it";
-        close_file(holder);
+        give_up(made, step, saved, error);
         return Replaced::Failed;
     }
-    // The list is in place under both names; a second name left behind
-    // would be taken for a list that never got there.
-    if (linked && !remove_file(temp.c_str()) && !remove_file(temp.c_str())) {
-        error = "the new file beside it, " + temp + ", cannot be removed: " + std::strerror(errno);
-        close_file(holder);
-        return Replaced::InPlaceLaterStepFailed;
-    }
-    close_file(holder);
-    // The rename itself reaches the disk with the folder's entry.
-    int folder_fd = open_folder(folder_of(file).c_str());
-    bool flushed = folder_fd >= 0 && sync_file(folder_fd);
-    saved = errno;
-    if (folder_fd >= 0)
-        close_file(folder_fd);
-    if (!flushed) {
-        error = std::string("its folder cannot be flushed to the disk, so a power cut may bring back the old "
-                            "list: ") +
-                std::strerror(saved);
-        return Replaced::InPlaceLaterStepFailed;
-    }
-    return Replaced::Done;
+    return finish_replacement(made, file, linked, error);
 }

@@ -28,7 +28,7 @@ static void refill_input(Console& con)
     flush_output(con);
     con.input_pos = 0;
     con.input_len = 0;
-    std::int64_t n = read_some(con.input_fd, con.input_buffer.data(), std::min(con.read_size, con.input_buffer.size()));
+    std::int64_t n = read_some(con.input_fd, con.input_buffer.data(), con.input_buffer.size());
     if (n <= 0)
         con.input_at_end = true;  // a terminal's end of input is not read twice
     else

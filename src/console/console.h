@@ -13,14 +13,13 @@ inline constexpr int END_OF_INPUT = -1;
 struct Console {
     int input_fd = 0;
     int output_fd = 1;
-    bool input_at_end = false;                    // the stream is exhausted or failed: it is never read again
-    bool replies_ended = false;                   // a prompt found nothing to read; the session is over
-    bool output_failed = false;                   // a write failed; everything after it is dropped
-    bool at_line_start = true;                    // the last byte written was a line break
-    std::size_t input_pos = 0;                    // next unread byte of input_buffer
-    std::size_t input_len = 0;                    // bytes held in input_buffer
-    std::size_t output_len = 0;                   // bytes waiting in output_buffer
-    std::size_t read_size = CONSOLE_BUFFER_SIZE;  // the most one read asks for
+    bool input_at_end = false;   // the stream is exhausted or failed: it is never read again
+    bool replies_ended = false;  // a prompt found nothing to read; the session is over
+    bool output_failed = false;  // a write failed; everything after it is dropped
+    bool at_line_start = true;   // the last byte written was a line break
+    std::size_t input_pos = 0;   // next unread byte of input_buffer
+    std::size_t input_len = 0;   // bytes held in input_buffer
+    std::size_t output_len = 0;  // bytes waiting in output_buffer
     std::array<char, CONSOLE_BUFFER_SIZE> input_buffer;
     std::array<char, CONSOLE_BUFFER_SIZE> output_buffer;
 };

@@ -50,6 +50,7 @@ struct Switch {
     std::vector<Rule> rules;
     int error = EIO;  // of the last call failed
     int log = -1;
+    std::size_t read_limit = NO_READ_LIMIT;  // the most a read gives
 };
 
 // The errors the tests give by name; any other by its number.
@@ -169,6 +170,11 @@ int open_existing_file(const char* path, FileAccess access)
     return fd;
 }
 
+void limit_reads(std::size_t most)
+{
+    the_switch().read_limit = most;
+}
+
 std::int64_t read_some(int fd, char* buffer, std::size_t size)
 {
     if (fail_this_call("read")) {
@@ -176,7 +182,7 @@ std::int64_t read_some(int fd, char* buffer, std::size_t size)
         errno = injected_error();
         return -1;
     }
-    std::int64_t n = real_read_some(fd, buffer, size);
+    std::int64_t n = real_read_some(fd, buffer, std::min(size, the_switch().read_limit));
     log_call("read", fd, " size=" + std::to_string(n), outcome(n >= 0));
     return n;
 }
@@ -189,7 +195,7 @@ std::int64_t read_at(int fd, char* buffer, std::size_t size, std::int64_t offset
         errno = injected_error();
         return -1;
     }
-    std::int64_t n = real_read_at(fd, buffer, size, offset);
+    std::int64_t n = real_read_at(fd, buffer, std::min(size, the_switch().read_limit), offset);
     log_call("read_at", fd, detail + " size=" + std::to_string(n), outcome(n >= 0));
     return n;
 }

@@ -66,11 +66,12 @@ void write_framed_entries(Console& con, ListFile& file, WordEntry& entry, Shown 
     vectors::with_widest([&](auto vectors) {
         write_lines(con, ENTRY_ROOM, [&](auto put) {
             for_each_entry(vectors, file, entry, fields, [&](const EntryView& read) {
-                // Every entry is formatted and only those shown are kept:
-                // which those are follows no pattern a branch could predict.
-                std::size_t kept = -static_cast<std::size_t>(shown(read));
+                // Every entry is formatted, and its length masked to none
+                // where it is not shown: which those are follows no pattern
+                // a branch could predict.
+                std::size_t shown_mask = -static_cast<std::size_t>(shown(read));
                 // Nothing more is read once output has failed.
-                return put([&](char* out) { return format_entry(out, read, true, vectors) & kept; });
+                return put([&](char* out) { return format_entry(out, read, true, vectors) & shown_mask; });
             });
         });
     });

@@ -42,8 +42,7 @@ void fill(ListReader& list, std::size_t want)
         list.buffer_offset += static_cast<std::int64_t>(list.pos);
         list.pos = 0;
         list.len = rest;
-        std::size_t ask = std::min(list.wrote ? REREAD_CHUNK : list.read_size, list.read_size);
-        ask = std::min(ask, LIST_CHUNK - rest);
+        std::size_t ask = std::min(list.wrote ? REREAD_CHUNK : LIST_CHUNK, LIST_CHUNK - rest);
         list.wrote = false;
         std::int64_t n =
             read_at(list.fd, list.buffer.data() + rest, ask, list.buffer_offset + static_cast<std::int64_t>(rest));
@@ -56,9 +55,11 @@ void fill(ListReader& list, std::size_t want)
     list.buffer[list.len] = '\0';
 }
 
-// Any other line: taken byte by byte, or sixteen plain bytes at once,
-// dropping CRs and stopping at 0x1A and at the limit, into a place of its
-// own; then split there.
+}  // namespace
+
+// Taken byte by byte, or sixteen plain bytes at once, dropping CRs and
+// stopping at 0x1A and at the limit, into a place of its own; then split
+// there.
 std::optional<LineRead> read_line_bytewise(ListReader& list, WordEntry& entry, FieldSet fields)
 {
     char line[whole_line::LINE_REACH] = {};  // as far as splitting a line may reach
@@ -135,6 +136,8 @@ std::optional<LineRead> read_line_bytewise(ListReader& list, WordEntry& entry, F
         read.status_offset = start + first + crs_before[first];
     return read;
 }
+
+namespace {
 
 // Where some bytes are in a line of any length, a bit each, as
 // split_fields takes them, for the rule of the fields over a whole line.

@@ -10,6 +10,7 @@
 #include "console/console.h"
 #include "main/menu.h"
 #include "memory_file.h"
+#include "platform/fault_switch.h"
 
 namespace {
 
@@ -96,7 +97,7 @@ void check_console_reader(const std::uint8_t* data, std::size_t size)
     auto con = std::make_unique<Console>();
     con->input_fd = in.fd();
     con->output_fd = ::open("/dev/null", O_WRONLY);
-    con->read_size = read_size;
+    ReadLimit limit(read_size);
     Plain plain{input};
     for (unsigned step = 0;; ++step) {
         if (pattern >> (step % 8) & 1) {

@@ -6,6 +6,7 @@
 
 #include "checks.h"
 #include "memory_file.h"
+#include "platform/fault_switch.h"
 #include "reference_reader.h"
 #include "wordlist/each_entry.h"
 #include "wordlist/list_reader.h"
@@ -34,11 +35,13 @@ std::vector<Seen> read_all(const std::string& path, std::size_t read_size, Field
 {
     ListFile file;
     require(open_list(file, path, FileAccess::Read), "the list does not open");
-    file.reader->read_size = read_size;
-    file.reader->byte_by_byte = byte_by_byte;
+    ReadLimit limit(read_size);
     std::vector<Seen> seen;
     WordEntry entry;
-    while (std::optional<LineRead> line = read_entry(file, entry, fields)) {
+    auto next = [&] {
+        return byte_by_byte ? read_line_bytewise(*file.reader, entry, fields) : read_entry(file, entry, fields);
+    };
+    while (std::optional<LineRead> line = next()) {
         seen.push_back({field(entry.number, entry.number_size), field(entry.word, entry.word_size),
                         field(entry.status, entry.status_size), line->length, line->status_offset});
         require(line->length >= 1 && line->length <= LINE_LIMIT, "a line's length is out of bounds");

@@ -8,6 +8,7 @@
 
 #include "console/console.h"
 #include "main/menu.h"
+#include "platform/fault_switch.h"
 #include "support/scripted_console.h"
 
 namespace {
@@ -169,7 +170,7 @@ TEST(ConsoleInput, ABufferedReplyIsReadWithoutReading)
             SCOPED_TRACE(testing::PrintToString(input) + " read " + std::to_string(read_size));
             ScriptedConsole scripted(input);
             Console& con = scripted.con();
-            con.read_size = read_size;
+            ReadLimit limit(read_size);
             int buffered_replies = 0;
             for (int token = 0; token < 8; ++token) {
                 bool buffered = reply_buffered(con);

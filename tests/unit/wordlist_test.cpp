@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include "fuzz/reference_reader.h"
+#include "platform/fault_switch.h"
 #include "support/support.h"
 #include "wordlist/each_entry.h"
 #include "wordlist/list_reader.h"
@@ -25,18 +26,20 @@ template <std::size_t N> std::string held(const char (&place)[N], std::uint8_t s
     return std::string(place, size);
 }
 
-// Reads the whole file, asking each read for at most `read_size` bytes,
-// and every line in the slow way where `byte_by_byte`.
+// Reads the whole file, each read giving at most `read_size` bytes, and
+// every line the byte-by-byte way where `byte_by_byte`.
 std::vector<Entry> read_all(const std::filesystem::path& path, std::size_t read_size, FieldSet fields = ALL_FIELDS,
                             bool byte_by_byte = false)
 {
     ListFile file;
     EXPECT_TRUE(open_list(file, path.string(), FileAccess::Read));
-    file.reader->read_size = read_size;
-    file.reader->byte_by_byte = byte_by_byte;
+    ReadLimit limit(read_size);
     std::vector<Entry> entries;
     WordEntry entry;
-    while (std::optional<LineRead> line = read_entry(file, entry, fields))
+    auto next = [&] {
+        return byte_by_byte ? read_line_bytewise(*file.reader, entry, fields) : read_entry(file, entry, fields);
+    };
+    while (std::optional<LineRead> line = next())
         entries.push_back({held(entry.number, entry.number_size), held(entry.word, entry.word_size),
                            held(entry.status, entry.status_size), line->length, line->status_offset});
     return entries;

@@ -115,6 +115,31 @@ int run_drill_as_it_is(const std::string& drill)
     return status;
 }
 
+// Runs `drill` with its output shown through `converter`, which it closes:
+// the drill's exit status.
+int run_drill_converted(const std::string& drill, LocaleConverter* converter)
+{
+    ChildProgram child;
+    std::string error;
+    if (!start_with_output_pipe(drill, child, error)) {
+        close_locale_converter(converter);
+        complain("cannot start " + drill + ": " + error);
+        return EXIT_NO_DRILL;
+    }
+    bool shown = show_drill_output(converter, child.output_fd);
+    int status = wait_for_program(child, error);
+    close_locale_converter(converter);
+    if (!shown) {
+        complain("cannot write standard output");
+        return EXIT_OUTPUT_FAILED;
+    }
+    if (!error.empty()) {
+        complain("cannot tell how the drill ended: " + error + "; its answers are in the lists as it saved them");
+        return EXIT_DRILL_LOST;
+    }
+    return status;
+}
+
 }  // namespace
 
 int view_drill()
@@ -136,24 +161,5 @@ int view_drill()
     if (!shows_japanese(converter))
         complain("the locale's character set has no Japanese, so the drill's text shows as replacements; "
                  "a UTF-8 locale shows it (LANG=C.UTF-8, or one that 'locale -a' lists)");
-
-    ChildProgram child;
-    std::string error;
-    if (!start_with_output_pipe(drill, child, error)) {
-        close_locale_converter(converter);
-        complain("cannot start " + drill + ": " + error);
-        return EXIT_NO_DRILL;
-    }
-    bool shown = show_drill_output(converter, child.output_fd);
-    int status = wait_for_program(child, error);
-    close_locale_converter(converter);
-    if (!shown) {
-        complain("cannot write standard output");
-        return EXIT_OUTPUT_FAILED;
-    }
-    if (!error.empty()) {
-        complain("cannot tell how the drill ended: " + error + "; its answers are in the lists as it saved them");
-        return EXIT_DRILL_LOST;
-    }
-    return status;
+    return run_drill_converted(drill, converter);
 }

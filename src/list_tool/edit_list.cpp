@@ -208,6 +208,40 @@ int write_edited(int list, const TextFile& file, const Original& original, const
     return replaced == Replaced::Done && removed ? EXIT_DONE : EXIT_REFUSED;
 }
 
+// What a round of editing came to, the editor having ended as `ended`:
+// the exit status, or nothing where the learner edits the text again.
+std::optional<int> after_editing(int list, const TextFile& file, const Original& original, Edited ended)
+{
+    std::string path = list_path(list);
+    // An editor that may still be writing the text has it yet.
+    if (ended == Edited::Unknown)
+        return keep_text(file, list, "once the editor has ended, " + how_to_put(file, list));
+    bool ended_well = ended == Edited::Well;
+    Left left = read_back(file);
+    if (left.outcome == Left::Gone) {
+        complain("nothing written to " + path + ", as the editor left no text");
+        return EXIT_REFUSED;
+    }
+    if (left.outcome == Left::Unread)
+        return keep_text(file, list, "mend the cause, and " + how_to_put(file, list));
+    // An editor that fails leaves what was saved before, an edit
+    // of this run or the one the learner was asked to mend.
+    if (!ended_well && left.text != file.bytes)
+        return keep_text(file, list, "mend it, and " + how_to_put(file, list));
+    if (left.text == file.bytes) {
+        remove_text(file);
+        complain(ended_well ? "the text is unchanged: nothing written to " + path : "nothing written to " + path);
+        return ended_well ? EXIT_DONE : EXIT_REFUSED;
+    }
+    TextRules rules;
+    rules.edited = true;
+    if (std::optional<NewLists> made = place_words(left.text, rules, file.name, {list, list}))
+        return write_edited(list, file, original, *made);
+    if (!edit_again())
+        return keep_text(file, list, "mend the lines named above, and " + how_to_put(file, list));
+    return std::nullopt;
+}
+
 }  // namespace
 
 int edit_list(int list)
@@ -223,33 +257,7 @@ int edit_list(int list)
         return EXIT_REFUSED;
     }
     std::string editor = chosen_editor();
-    TextRules rules;
-    rules.edited = true;
-    for (;;) {
-        Edited ended = edited(editor, *file);
-        // An editor that may still be writing the text has it yet.
-        if (ended == Edited::Unknown)
-            return keep_text(*file, list, "once the editor has ended, " + how_to_put(*file, list));
-        bool ended_well = ended == Edited::Well;
-        Left left = read_back(*file);
-        if (left.outcome == Left::Gone) {
-            complain("nothing written to " + path + ", as the editor left no text");
-            return EXIT_REFUSED;
-        }
-        if (left.outcome == Left::Unread)
-            return keep_text(*file, list, "mend the cause, and " + how_to_put(*file, list));
-        // An editor that fails leaves what was saved before, an edit
-        // of this run or the one the learner was asked to mend.
-        if (!ended_well && left.text != file->bytes)
-            return keep_text(*file, list, "mend it, and " + how_to_put(*file, list));
-        if (left.text == file->bytes) {
-            remove_text(*file);
-            complain(ended_well ? "the text is unchanged: nothing written to " + path : "nothing written to " + path);
-            return ended_well ? EXIT_DONE : EXIT_REFUSED;
-        }
-        if (std::optional<NewLists> made = place_words(left.text, rules, file->name, {list, list}))
-            return write_edited(list, *file, *original, *made);
-        if (!edit_again())
-            return keep_text(*file, list, "mend the lines named above, and " + how_to_put(*file, list));
-    }
+    for (;;)
+        if (std::optional<int> status = after_editing(list, *file, *original, edited(editor, *file)))
+            return *status;
 }

@@ -52,6 +52,30 @@ std::string counted(const Count& count, long long total, bool utf8)
     return line + bar(count.remembered, total, utf8);
 }
 
+// List `path` counted as P counts it; nothing where it cannot be, with
+// `why` saying why, and `missing` telling a list that is not there.
+std::optional<Count> count_of(const std::string& path, std::string& why, bool& missing)
+{
+    ListFile file;
+    if (!open_list(file, path, FileAccess::Read)) {
+        why = why_not_opened(path, FileAccess::Read);
+        missing = file_kind(path.c_str()) == FileKind::Missing;
+        return std::nullopt;
+    }
+    std::string bytes;
+    std::optional<Examination> examination = read_whole_list(file, path, bytes, false);
+    if (!examination) {
+        why = NOT_READ_TO_ITS_END;
+        return std::nullopt;
+    }
+    Count count;
+    for (const ListLine& line : examination->lines) {
+        ++count.entries;
+        count.remembered += marked_remembered(line.entry.status);
+    }
+    return count;
+}
+
 }  // namespace
 
 int show_stats(ListRange lists)
@@ -63,29 +87,18 @@ int show_stats(ListRange lists)
     int status = EXIT_DONE;
     for (int list = lists.first; list <= lists.last; ++list) {
         std::string path = list_path(list);
-        std::string name = std::to_string(list);
-        ListFile file;
-        if (!open_list(file, path, FileAccess::Read)) {
-            text += row(name, path + ": " + why_not_opened(path, FileAccess::Read));
-            if (file_kind(path.c_str()) != FileKind::Missing)
+        std::string why;
+        bool missing = false;
+        std::optional<Count> count = count_of(path, why, missing);
+        if (!count) {
+            text += row(std::to_string(list), path + ": " + why);
+            if (!missing)
                 status = EXIT_REFUSED;
             continue;
         }
-        std::string bytes;
-        std::optional<Examination> examination = read_whole_list(file, path, bytes, false);
-        if (!examination) {
-            text += row(name, path + ": " + NOT_READ_TO_ITS_END);
-            status = EXIT_REFUSED;
-            continue;
-        }
-        Count count;
-        for (const ListLine& line : examination->lines) {
-            ++count.entries;
-            count.remembered += marked_remembered(line.entry.status);
-        }
-        text += row(name, counted(count, FIXED_TOTAL, utf8));
-        all.entries += count.entries;
-        all.remembered += count.remembered;
+        text += row(std::to_string(list), counted(*count, FIXED_TOTAL, utf8));
+        all.entries += count->entries;
+        all.remembered += count->remembered;
         ++counted_lists;
     }
     // The share of all is of 60 words for every list there is.

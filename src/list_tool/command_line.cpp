@@ -398,7 +398,7 @@ struct Given {
     bool force = false;
     std::string add_range;
     std::vector<std::string> words;
-    std::string edit_list;
+    std::string edit_list_text;
     std::string export_range;
     std::vector<std::string> check_ranges;
     std::string reset_range;
@@ -467,8 +467,8 @@ Command edit_command(CLI::App& app, Given& given)
 {
     CLI::App* command = app.add_subcommand(
         "edit", "open list N in the editor that VISUAL or EDITOR names, as export writes it, and make it again");
-    command->add_option("N", given.edit_list, "the list, 1 to 8")->check(ONE_LIST)->type_name("")->required();
-    return {command, [&given] { return edit_list(lists_of(given.edit_list).first); }};
+    command->add_option("N", given.edit_list_text, "the list, 1 to 8")->check(ONE_LIST)->type_name("")->required();
+    return {command, [&given] { return edit_list(lists_of(given.edit_list_text).first); }};
 }
 
 Command export_command(CLI::App& app, Given& given)

@@ -1,7 +1,8 @@
 // How the drill will take each line of a list: read by the drill's own
 // reader, for what the drill makes of it, and looked at as the bytes it
 // is, for why. check reports it; focus and shuffle move only lines that it
-// finds nothing wrong with.
+// finds nothing wrong with. And how a list that cannot be opened, and a
+// finding, are said.
 #include "examination.h"
 
 #include <algorithm>
@@ -152,7 +153,7 @@ std::size_t check_end(LineFindings& findings, std::size_t n, std::string_view ra
 
 // A list of more whole lines than the entries P counts it as holding:
 // found at the first line past them, before what is found in that line.
-void note_entries_past_a_list(Examination& examination)
+void find_entries_past_a_list(Examination& examination)
 {
     constexpr std::size_t FIRST_PAST = LIST_ENTRIES_MAX + 1;
     if (examination.whole_lines < FIRST_PAST)
@@ -223,7 +224,7 @@ Examination examine_list(ListFile& file, std::string_view bytes)
             examination.unended_line = n;
         check_line(findings, n, raw, ended, entry, *read);
     }
-    note_entries_past_a_list(examination);
+    find_entries_past_a_list(examination);
     return examination;
 }
 

@@ -44,8 +44,11 @@ std::string bytes_at(std::string_view word, const std::vector<Place>& places)
     std::vector<std::string> bytes;
     for (Place place : places) {
         std::string hex;
-        for (char byte : word.substr(place.at, place.size))
-            hex += (hex.empty() ? "" : " ") + hex_byte(byte);
+        for (char byte : word.substr(place.at, place.size)) {
+            if (!hex.empty())
+                hex += ' ';
+            hex += hex_byte(byte);
+        }
         bytes.push_back(hex + " at byte " + std::to_string(place.at + 1));
     }
     bool one_byte = places.size() == 1 && places.front().size == 1;

@@ -69,9 +69,10 @@ bool reopen_if_closed(int fd);
 unsigned use_console_code_page(unsigned code_page);
 void restore_console_code_page(unsigned previous);
 
-// What zelta-list alone asks of the system (posix_tool.cpp and
-// windows_tool.cpp): converting text between UTF-8 and code page 932, and
-// replacing a list whole. The drill never converts and never replaces.
+// What zelta-list alone asks of the system (posix_tool.cpp,
+// posix_replace.cpp and windows_tool.cpp): converting text between UTF-8
+// and code page 932, writing its text, and claiming and replacing a list
+// whole. The drill never converts and never replaces.
 
 enum class Encoding { Utf8, Cp932 };
 

@@ -218,7 +218,7 @@ ListRange lists_of(const std::string& text)
     return parse_list_range(text).value_or(ListRange{1, LIST_COUNT});
 }
 
-// The lists of the ranges given, each once, in the order first given.
+// The lists of the ranges given, each once, in the order first parsed.
 std::vector<int> lists_named(const std::vector<std::string>& given)
 {
     std::vector<int> lists;
@@ -388,7 +388,7 @@ int show_help(const CLI::App& app, const std::vector<Command>& commands, const s
 
 // What the command line gives each command, as CLI11 parses it: the text
 // of each range or list as given, and each option's value.
-struct Given {
+struct Arguments {
     std::string new_range;
     std::string new_file;  // empty, or "-", for standard input
     std::string encoding = "utf-8";
@@ -410,126 +410,127 @@ struct Given {
 };
 
 // new, and what it is given, made into its options.
-Command new_command(CLI::App& app, Given& given)
+Command new_command(CLI::App& app, Arguments& parsed)
 {
     CLI::App* command = app.add_subcommand(
         "new", "make list N, or the lists of a range N-M, from a text of words, one a line, or of fields");
-    add_lists(*command, given.new_range,
+    add_lists(*command, parsed.new_range,
               "the list, 1 to 8 (zelta_listN.txt in the working folder), or a range, as 1-4: "
               "the words fill its lists in turn, 60 a list")
         ->required();
-    command->add_option("FILE", given.new_file,
+    command->add_option("FILE", parsed.new_file,
                         "the words, each a line: a word, or a word, a tab and OK or NO; standard input if absent");
     command
-        ->add_option("--encoding", given.encoding,
+        ->add_option("--encoding", parsed.encoding,
                      "the encoding of the words, utf-8 (the default) or cp932: " + encoding_names())
         ->check(ENCODING)
         ->type_name("NAME");
     command
-        ->add_option("--format", given.format,
+        ->add_option("--format", parsed.format,
                      "words (the default), or tsv or csv: a text of fields, a tab or a comma between them, as "
                      "spreadsheets and flashcard programs export them, of which the first is the word")
         ->check(FORMAT)
         ->type_name("FORMAT");
-    command->add_option("--column", given.column, "tsv and csv: the field that holds the word, from 1")
+    command->add_option("--column", parsed.column, "tsv and csv: the field that holds the word, from 1")
         ->check(FIELD_NUMBER)
         ->type_name("N");
-    command->add_flag("--header", given.header, "tsv and csv: pass over the first line, which names the columns");
-    command->add_flag("--force", given.force, "replace the lists that exist");
-    return {command, [command, &given] {
+    command->add_flag("--header", parsed.header, "tsv and csv: pass over the first line, which names the columns");
+    command->add_flag("--force", parsed.force, "replace the lists that exist");
+    return {command, [command, &parsed] {
                 NewOptions options;
-                options.lists = lists_of(given.new_range);
-                if (!given.new_file.empty() && given.new_file != "-")
-                    options.words_file = given.new_file;
-                options.rules.encoding = encoding_named(given.encoding).value_or(Encoding::Utf8);
-                options.rules.format = format_named(given.format).value_or(TextFormat::Words);
-                if (options.rules.format == TextFormat::Words && (given.column || given.header))
-                    return usage_refused(*command, std::string(given.column ? "--column" : "--header") +
+                options.lists = lists_of(parsed.new_range);
+                if (!parsed.new_file.empty() && parsed.new_file != "-")
+                    options.words_file = parsed.new_file;
+                options.rules.encoding = encoding_named(parsed.encoding).value_or(Encoding::Utf8);
+                options.rules.format = format_named(parsed.format).value_or(TextFormat::Words);
+                if (options.rules.format == TextFormat::Words && (parsed.column || parsed.header))
+                    return usage_refused(*command, std::string(parsed.column ? "--column" : "--header") +
                                                        " is for a text of fields: add --format tsv or --format csv");
-                options.rules.column = given.column.value_or(1);
-                options.rules.header = given.header;
-                options.force = given.force;
+                options.rules.column = parsed.column.value_or(1);
+                options.rules.header = parsed.header;
+                options.force = parsed.force;
                 return new_list(options);
             }};
 }
 
-Command add_command(CLI::App& app, Given& given)
+Command add_command(CLI::App& app, Arguments& parsed)
 {
     CLI::App* command =
         app.add_subcommand("add", "add words at the end of list N, or of the lists of a range N-M, not yet remembered");
-    add_lists(*command, given.add_range, "the list, 1 to 8, or a range, as 1-4: the words fill its lists in turn")
+    add_lists(*command, parsed.add_range, "the list, 1 to 8, or a range, as 1-4: the words fill its lists in turn")
         ->required();
-    command->add_option("WORD", given.words, "the words; if none, those on standard input, one a line")->type_name("");
-    return {command, [&given] { return add_words(lists_of(given.add_range), given.words); }};
+    command->add_option("WORD", parsed.words, "the words; if none, those on standard input, one a line")->type_name("");
+    return {command, [&parsed] { return add_words(lists_of(parsed.add_range), parsed.words); }};
 }
 
-Command edit_command(CLI::App& app, Given& given)
+Command edit_command(CLI::App& app, Arguments& parsed)
 {
     CLI::App* command = app.add_subcommand(
         "edit", "open list N in the editor that VISUAL or EDITOR names, as export writes it, and make it again");
-    command->add_option("N", given.edit_list_text, "the list, 1 to 8")->check(ONE_LIST)->type_name("")->required();
-    return {command, [&given] { return edit_list(lists_of(given.edit_list_text).first); }};
+    command->add_option("N", parsed.edit_list_text, "the list, 1 to 8")->check(ONE_LIST)->type_name("")->required();
+    return {command, [&parsed] { return edit_list(lists_of(parsed.edit_list_text).first); }};
 }
 
-Command export_command(CLI::App& app, Given& given)
+Command export_command(CLI::App& app, Arguments& parsed)
 {
     CLI::App* command =
         app.add_subcommand("export", "write list N, or a range N-M, as UTF-8: the word, a tab and the status");
-    add_lists(*command, given.export_range, "the list, 1 to 8, or a range, as 1-4")->required();
-    return {command, [&given] { return export_list(lists_of(given.export_range)); }};
+    add_lists(*command, parsed.export_range, "the list, 1 to 8, or a range, as 1-4")->required();
+    return {command, [&parsed] { return export_list(lists_of(parsed.export_range)); }};
 }
 
-Command check_command(CLI::App& app, Given& given)
+Command check_command(CLI::App& app, Arguments& parsed)
 {
     CLI::App* command = app.add_subcommand(
         "check", "report each line that the drill will not take as it looks; all lists if none named");
-    command->add_option("N", given.check_ranges, "the lists, 1 to 8, or ranges, as 1-4")
+    command->add_option("N", parsed.check_ranges, "the lists, 1 to 8, or ranges, as 1-4")
         ->check(LIST_RANGE)
         ->type_name("");
-    return {command, [&given] { return check_lists(lists_named(given.check_ranges)); }};
+    return {command, [&parsed] { return check_lists(lists_named(parsed.check_ranges)); }};
 }
 
-Command reset_command(CLI::App& app, Given& given)
+Command reset_command(CLI::App& app, Arguments& parsed)
 {
     CLI::App* command =
         app.add_subcommand("reset", "set every status of list N, or of a range N-M, to NO, to start afresh");
-    add_lists(*command, given.reset_range, "the list, 1 to 8, or a range, as 1-4")->required();
-    return {command, [&given] { return for_each_list(lists_of(given.reset_range), reset_list); }};
+    add_lists(*command, parsed.reset_range, "the list, 1 to 8, or a range, as 1-4")->required();
+    return {command, [&parsed] { return for_each_list(lists_of(parsed.reset_range), reset_list); }};
 }
 
-Command focus_command(CLI::App& app, Given& given)
+Command focus_command(CLI::App& app, Arguments& parsed)
 {
     CLI::App* command = app.add_subcommand(
         "focus", "move the entries of list N (or of each of N-M) not yet remembered to the top, for the next test");
-    add_lists(*command, given.focus_range, "the list, 1 to 8, or a range, as 1-4")->required();
-    return {command, [&given] { return for_each_list(lists_of(given.focus_range), focus_list); }};
+    add_lists(*command, parsed.focus_range, "the list, 1 to 8, or a range, as 1-4")->required();
+    return {command, [&parsed] { return for_each_list(lists_of(parsed.focus_range), focus_list); }};
 }
 
-Command shuffle_command(CLI::App& app, Given& given)
+Command shuffle_command(CLI::App& app, Arguments& parsed)
 {
     CLI::App* command =
         app.add_subcommand("shuffle", "put the entries of list N (or of each of N-M) in a random order");
-    add_lists(*command, given.shuffle_range, "the list, 1 to 8, or a range, as 1-4")->required();
+    add_lists(*command, parsed.shuffle_range, "the list, 1 to 8, or a range, as 1-4")->required();
     CLI::Option* seed_option =
         command
-            ->add_option("--seed", given.seed,
+            ->add_option("--seed", parsed.seed,
                          "a whole number from 0 to 18446744073709551615: the same seed gives the same order")
             ->check(SEED)
             ->type_name("S");
-    return {command, [&given, seed_option] {
+    return {command, [&parsed, seed_option] {
                 std::optional<std::uint64_t> seed;
                 if (seed_option->count() > 0)
-                    seed = parse_seed(given.seed);
-                return for_each_list(lists_of(given.shuffle_range), [&](int list) { return shuffle_list(list, seed); });
+                    seed = parse_seed(parsed.seed);
+                return for_each_list(lists_of(parsed.shuffle_range),
+                                     [&](int list) { return shuffle_list(list, seed); });
             }};
 }
 
-Command stats_command(CLI::App& app, Given& given)
+Command stats_command(CLI::App& app, Arguments& parsed)
 {
     CLI::App* command =
         app.add_subcommand("stats", "show all eight lists, or those of a range N-M, at a glance, with bars");
-    add_lists(*command, given.stats_range, "the lists to show, as 1-4; all eight if absent");
-    return {command, [&given] { return show_stats(lists_of(given.stats_range)); }};
+    add_lists(*command, parsed.stats_range, "the lists to show, as 1-4; all eight if absent");
+    return {command, [&parsed] { return show_stats(lists_of(parsed.stats_range)); }};
 }
 
 Command drill_command(CLI::App& app)
@@ -540,20 +541,20 @@ Command drill_command(CLI::App& app)
 }
 
 // help, which shows the commands of `commands` once they are all there.
-Command help_command(CLI::App& app, Given& given, const std::vector<Command>& commands)
+Command help_command(CLI::App& app, Arguments& parsed, const std::vector<Command>& commands)
 {
     CLI::App* command = app.add_subcommand("help", "show the commands, or what COMMAND takes");
-    command->add_option("COMMAND", given.help_asked, "the command");
-    return {command, [&app, &given, &commands] { return show_help(app, commands, given.help_asked); }};
+    command->add_option("COMMAND", parsed.help_asked, "the command");
+    return {command, [&app, &parsed, &commands] { return show_help(app, commands, parsed.help_asked); }};
 }
 
 // Every command of `app`, in the order that help shows them.
-std::vector<Command> command_table(CLI::App& app, Given& given)
+std::vector<Command> command_table(CLI::App& app, Arguments& parsed)
 {
     std::vector<Command> commands;
     for (auto command : {new_command, add_command, edit_command, export_command, check_command, reset_command,
                          focus_command, shuffle_command, stats_command})
-        commands.push_back(command(app, given));
+        commands.push_back(command(app, parsed));
     commands.push_back(drill_command(app));
     return commands;
 }
@@ -567,9 +568,9 @@ int run_command_line(int argc, char** argv)
     app.require_subcommand(1);
     app.footer("Run 'zelta-list help COMMAND' for what a command takes.");
     app.failure_message(usage_error);
-    Given given;
-    std::vector<Command> commands = command_table(app, given);
-    commands.push_back(help_command(app, given, commands));
+    Arguments parsed;
+    std::vector<Command> commands = command_table(app, parsed);
+    commands.push_back(help_command(app, parsed, commands));
 
     // The first line of --help names every command.
     app.description("Commands for the word lists of zelta, the vocabulary drill: " + listed(command_names(commands)) +

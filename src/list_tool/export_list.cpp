@@ -37,6 +37,12 @@ bool more_after_status(std::string_view line, std::string_view status)
     return line.find_first_not_of(FIELD_DELIMITER, end) != std::string_view::npos;
 }
 
+// Whether `places` are one character of one byte.
+bool one_byte(const std::vector<Place>& places)
+{
+    return places.size() == 1 && places.front().size == 1;
+}
+
 // "the byte 0x81 at byte 2", "the bytes 0x85 0x40 at byte 2", "the bytes
 // 0x81 at byte 2 and 0xFF at byte 5", of the characters at `places`.
 std::string bytes_at(std::string_view word, const std::vector<Place>& places)
@@ -51,19 +57,17 @@ std::string bytes_at(std::string_view word, const std::vector<Place>& places)
         }
         bytes.push_back(hex + " at byte " + std::to_string(place.at + 1));
     }
-    bool one_byte = places.size() == 1 && places.front().size == 1;
-    return (one_byte ? "the byte " : "the bytes ") + listed(bytes) + " of the word";
+    return (one_byte(places) ? "the byte " : "the bytes ") + listed(bytes) + " of the word";
 }
 
-// What the characters at `places` are, in a reason for `why`: `one` where
-// they are one character, `several` where more.
+// What the characters at `places` are, and that each stands as STAND_IN:
+// `one` where they are one character, `several` where more.
 std::string why_stood_in(std::string_view word, const std::vector<Place>& places, std::string_view one,
                          std::string_view several)
 {
-    std::string are = places.size() == 1 && places.front().size == 1 ? " is " : " are ";
-    std::string stand = places.size() == 1 && places.front().size == 1 ? ", and stands as " : ", and stand as ";
-    return bytes_at(word, places) + are + std::string(places.size() == 1 ? one : several) + stand +
-           quoted(std::string(1, STAND_IN));
+    bool is = one_byte(places);
+    return bytes_at(word, places) + (is ? " is " : " are ") + std::string(places.size() == 1 ? one : several) +
+           (is ? ", and stands as " : ", and stand as ") + quoted(std::string(1, STAND_IN));
 }
 
 // The word as UTF-8 that new takes back, a stand-in for each character it

@@ -65,7 +65,7 @@ std::variant<std::monostate, std::string, TextWord> given_word(const TextLine& l
     if (!markup.empty())
         return "the word " + quoted_piece(shown_word(line.field, rules.encoding)) + " holds HTML markup, " +
                quoted_piece(printable(markup)) +
-               ", which the drill would show as it is: export the words as plain text, " + "or write them without it";
+               ", which the drill would show as it is: export the words as plain text, or write them without it";
     ListWord word = list_word(line.field, rules.encoding);
     if (word.blank) {
         if (fields)

@@ -60,6 +60,9 @@ int hold_for_test(int fd, const char* path, FileAccess access);
 // closed, the next file opened would take its number, and the console
 // would read or write a word list.
 bool reopen_if_closed(int fd);
+// Whether `fd` is open: after reopen_if_closed, false only where the null
+// device could not be opened (a system without one, as some containers are).
+bool is_open(int fd);
 
 // While the program runs, a console on standard output shows text in
 // `code_page` (Windows: a code page such as 932; no effect elsewhere, nor

@@ -147,6 +147,7 @@ enum class Claim {
     Unlocked,    // the system could not lock it, though it takes locks
     ReadOnly,    // its owner may not write it: its mode (POSIX), its attribute (Windows)
     HardLinked,  // it has other names, which a new file in its place would leave with the old bytes
+    OtherOwner,  // its owner or group is one this process cannot give a new file in its place
 };
 // How a change writes a list: into the file, or by a new file in its place.
 enum class Change { InPlace, Replace };
@@ -159,6 +160,10 @@ enum class Change { InPlace, Replace };
 // read-only list is refused to every change, whoever runs it; one with
 // other names to one that replaces it.
 Claim claim_list(const char* path, Change change);
+// What claim_list would refuse list `path` for whoever held it: Taken
+// where it is read-only, has other names or another owner in none of
+// those ways; nothing is held.
+Claim look_before_change(const char* path, Change change);
 
 // Makes `path` hold exactly `bytes`, at once or not at all: whatever fails,
 // a write, a kill or the power, the file its links lead to (follow_links)

@@ -114,7 +114,7 @@ std::optional<int> entry_number(const WordEntry& entry)
     std::string_view text(entry.number, entry.number_size);
     int number = 0;
     auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), number);
-    if (text.empty() || text.front() == '-' || error != std::errc{} || end != text.data() + text.size())
+    if (text.empty() || error != std::errc{} || end != text.data() + text.size())
         return std::nullopt;
     return number;
 }
@@ -126,11 +126,11 @@ std::optional<Target> read_target(int list)
     Target target;
     target.list = list;
     target.path = list_path(list);
-    FileKind kind = file_kind(target.path.c_str());
-    if (kind == FileKind::Missing)
+    // The claim has passed the links to it, and refused what is no list.
+    if (!list_exists(target.path))
         return target;  // made with the words
     ListFile file;
-    if (kind != FileKind::Regular || !open_list(file, target.path, FileAccess::Read)) {
+    if (!open_list(file, target.path, FileAccess::Read)) {
         complain(target.path + ": " + why_not_opened(target.path, FileAccess::Read));
         return std::nullopt;
     }

@@ -26,7 +26,9 @@ bool may_follow(const std::string& path, bool& exists)
                  ", where there is no file, so nothing is written: make the list there, or remove the link");
         return false;
     case LeadsTo::OtherOwner:
-        complain(path + " leads through the symbolic link " + followed.link + " to " + followed.file +
+        complain(path +
+                 (followed.link == path ? " is a symbolic link" : " leads through the symbolic link " + followed.link) +
+                 " to " + followed.file +
                  ", whose owner is not the link's, so it is left as it is: another user's link could lead a "
                  "change to a file that is no list; the file's owner may make the link anew");
         return false;
@@ -40,12 +42,13 @@ bool may_follow(const std::string& path, bool& exists)
     return false;
 }
 
-bool claim_for_change(const std::string& path, bool may_be_missing, Change change)
+namespace {
+
+// Whether `claim` lets a change of list `path` go on, or says why not; a
+// list not there yet is no refusal where `may_be_missing`.
+bool may_go_on(const std::string& path, Claim claim, bool may_be_missing)
 {
-    bool exists = false;
-    if (!may_follow(path, exists))
-        return false;
-    switch (claim_list(path.c_str(), change)) {
+    switch (claim) {
     case Claim::Taken:
         return true;
     case Claim::Tested:
@@ -67,6 +70,10 @@ bool claim_for_change(const std::string& path, bool may_be_missing, Change chang
                         "is left as it is; make them symbolic links to it, which zelta-list follows, or make this "
                         "name a copy of its own");
         return false;
+    case Claim::OtherOwner:
+        complain(path + " belongs to a user or a group that this user cannot give the new file that replaces it, "
+                        "so it is left as it is; its owner as a member of its group, or root, can change it");
+        return false;
     case Claim::Missing:
         if (may_be_missing)
             return true;
@@ -76,6 +83,25 @@ bool claim_for_change(const std::string& path, bool may_be_missing, Change chang
     }
     complain(path + ": " + why_not_opened(path, FileAccess::Read));
     return false;
+}
+
+}  // namespace
+
+bool claim_for_change(const std::string& path, bool may_be_missing, Change change)
+{
+    bool exists = false;
+    return may_follow(path, exists) && may_go_on(path, claim_list(path.c_str(), change), may_be_missing);
+}
+
+bool may_change(const std::string& path, Change change)
+{
+    bool exists = false;
+    return may_follow(path, exists) && may_go_on(path, look_before_change(path.c_str(), change), false);
+}
+
+bool list_exists(const std::string& path)
+{
+    return follow_links(path.c_str()).leads_to == LeadsTo::Regular;
 }
 
 Replaced replace_list(const std::string& path, std::string_view bytes, bool replace)

@@ -21,6 +21,12 @@ bool may_follow(const std::string& path, bool& exists);
 // says why not; a list not there yet is no refusal where `may_be_missing`.
 // Every change but reset replaces the list.
 bool claim_for_change(const std::string& path, bool may_be_missing, Change change = Change::Replace);
+// Whether list `path` could be claimed for a change, as far as can be told
+// without holding it (read-only, other names, another owner), or says why
+// not: for a change that is some time in the making.
+bool may_change(const std::string& path, Change change = Change::Replace);
+// Whether a list is at `path`, through its links.
+bool list_exists(const std::string& path);
 
 // Replaces list `path` with `bytes` (replace_file), an existing list only
 // where `replace`, and says how it failed where it did: that it was not

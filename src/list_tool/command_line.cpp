@@ -85,12 +85,17 @@ const CLI::Validator ENCODING(
     },
     "");
 
+// What the N of a command that takes one list, and no range, is.
+constexpr const char* ONE_LIST_HELP = "the list, 1 to 8";
+
 // A value of each option as it is written, for a message that says it is
 // missing or wrong; an option not named here is said to take what its
 // help says.
 std::string value_form(const CLI::Option& option)
 {
     const std::string& name = option.get_name();
+    if (name == "N" && option.get_description() == ONE_LIST_HELP)
+        return "a list, 1 to " + std::to_string(LIST_COUNT);
     if (name == "N")
         return "a list, 1 to " + std::to_string(LIST_COUNT) + ", or a range of them, as 1-4";
     if (name == "--seed")
@@ -267,6 +272,11 @@ int no_such_command(const std::vector<Command>& commands, std::optional<std::str
     std::string meant = name ? did_you_mean(*name, names) : "";
     if (!name)
         complain("a command is needed; the commands are " + listed(names));
+    else if (name->starts_with('-'))
+        complain(quoted_piece(printable(*name)) +
+                 " is no option of zelta-list itself, which takes --help and --version: a command's options go "
+                 "after it, as in 'zelta-list new 1 --force'; the commands are " +
+                 listed(names));
     else if (meant.empty())
         complain(quoted_piece(printable(*name)) + " is no command; the commands are " + listed(names));
     else
@@ -467,7 +477,7 @@ Command edit_command(CLI::App& app, Arguments& parsed)
 {
     CLI::App* command = app.add_subcommand(
         "edit", "open list N in the editor that VISUAL or EDITOR names, as export writes it, and make it again");
-    command->add_option("N", parsed.edit_list_text, "the list, 1 to 8")->check(ONE_LIST)->type_name("")->required();
+    command->add_option("N", parsed.edit_list_text, ONE_LIST_HELP)->check(ONE_LIST)->type_name("")->required();
     return {command, [&parsed] { return edit_list(lists_of(parsed.edit_list_text).first); }};
 }
 

@@ -29,8 +29,11 @@ struct Original {
 std::optional<Original> read_original(int list)
 {
     std::string path = list_path(list);
+    // Refused now, what the claim would refuse after the editing.
+    if (!may_change(path))
+        return std::nullopt;
     ListFile file;
-    if (file_kind(path.c_str()) != FileKind::Regular || !open_list(file, path, FileAccess::Read)) {
+    if (!open_list(file, path, FileAccess::Read)) {
         complain(path + ": " + why_not_opened(path, FileAccess::Read));
         return std::nullopt;
     }
@@ -45,8 +48,13 @@ std::optional<Original> read_original(int list)
     }
     for (const Finding& finding : text.findings)
         report_finding(path, finding);
-    complain(path + " is left as it is: its text would not give back the lines named above; 'zelta-list check " +
-             std::to_string(list) + "' says what to mend");
+    // A list without words has nothing for check to mend, but room for add.
+    if (text.text.empty())
+        complain(path + " is left as it is: it holds no word to edit; 'zelta-list add " + std::to_string(list) +
+                 " WORD...' puts words into it");
+    else
+        complain(path + " is left as it is: its text would not give back the lines named above; 'zelta-list check " +
+                 std::to_string(list) + "' says what to mend");
     return std::nullopt;
 }
 
@@ -175,10 +183,13 @@ std::optional<std::string> why_not_now(int list, const TextFile& file, const Ori
 {
     std::string path = list_path(list);
     std::string put = how_to_put(file, list);
+    // A test that holds the list may yet save answers into it.
+    std::string after_a_look =
+        "'zelta-list export " + std::to_string(list) + "' shows the list as it is now, and " + put + " over it";
     if (!claim_for_change(path, false))
-        return put + " then";
+        return "once that is done, " + after_a_look;
     ListFile now;
-    if (file_kind(path.c_str()) != FileKind::Regular || !open_list(now, path, FileAccess::Read)) {
+    if (!open_list(now, path, FileAccess::Read)) {
         complain(path + ": " + why_not_opened(path, FileAccess::Read));
         return put + " once the cause is mended";
     }
@@ -188,7 +199,7 @@ std::optional<std::string> why_not_now(int list, const TextFile& file, const Ori
     if (bytes == original.bytes)
         return std::nullopt;
     complain(path + " changed while it was being edited, as when a test saves answers into it");
-    return "'zelta-list export " + std::to_string(list) + "' shows the list as it is now, and " + put + " over it";
+    return after_a_look;
 }
 
 // The list made of the edited text, where it is as the text was made from.
@@ -238,7 +249,7 @@ std::optional<int> after_editing(int list, const TextFile& file, const Original&
     if (std::optional<NewLists> made = place_words(left.text, rules, file.name, {list, list}))
         return write_edited(list, file, original, *made);
     if (!edit_again())
-        return keep_text(file, list, "mend the lines named above, and " + how_to_put(file, list));
+        return keep_text(file, list, "mend what is named above, and " + how_to_put(file, list));
     return std::nullopt;
 }
 

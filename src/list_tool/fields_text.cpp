@@ -208,11 +208,14 @@ std::vector<TextLine> read_text_lines(std::string_view text, const TextRules& ru
         }
         if (header_due) {
             header_due = false;
-            // A header of CSV is a record too, which may hold a quoted line break.
-            if (rules.format == TextFormat::Csv)
-                reader.record(rules.column);
-            else
+            // A header of CSV is a record too, which may hold a quoted line
+            // break, and whose quotes may be at fault. (Its first field is
+            // there in every line, so no fault but theirs is found.)
+            if (rules.format != TextFormat::Csv) {
                 reader.next_line();
+            } else if (TextLine header = reader.record(1); !header.fault.empty()) {
+                lines.push_back(std::move(header));
+            }
             continue;
         }
         word_seen = true;

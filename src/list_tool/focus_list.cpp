@@ -29,10 +29,10 @@ int focus_list(int list)
         return status;
     std::string words = std::to_string(moved) + (moved == 1 ? " word" : " words") + " not yet remembered";
     if (moved == 0)
-        complain(list_path(list) + ": no word is not yet remembered, so none moved");
+        complain(list_path(list) + ": every word is remembered, so none moved");
     else if (in_place)
         complain(list_path(list) + ": its " + words + (moved == 1 ? " is" : " are") + " at the top already");
     else
-        complain(list_path(list) + ": " + words + " moved to the top");
+        complain(list_path(list) + ": its " + words + (moved == 1 ? " is" : " are") + " now at the top");
     return status;
 }

@@ -60,6 +60,9 @@ int hold_for_test(int fd, const char* path, FileAccess access);
 // closed, the next file opened would take its number, and the console
 // would read or write a word list.
 bool reopen_if_closed(int fd);
+// Whether `fd` is open: after reopen_if_closed, false only where the null
+// device could not be opened (a system without one, as some containers are).
+bool is_open(int fd);
 
 // While the program runs, a console on standard output shows text in
 // `code_page` (Windows: a code page such as 932; no effect elsewhere, nor
@@ -144,6 +147,7 @@ enum class Claim {
     Unlocked,    // the system could not lock it, though it takes locks
     ReadOnly,    // its owner may not write it: its mode (POSIX), its attribute (Windows)
     HardLinked,  // it has other names, which a new file in its place would leave with the old bytes
+    OtherOwner,  // its owner or group is one this process cannot give a new file in its place
 };
 // How a change writes a list: into the file, or by a new file in its place.
 enum class Change { InPlace, Replace };
@@ -156,6 +160,10 @@ enum class Change { InPlace, Replace };
 // read-only list is refused to every change, whoever runs it; one with
 // other names to one that replaces it.
 Claim claim_list(const char* path, Change change);
+// What claim_list would refuse list `path` for whoever held it: Taken
+// where it is read-only, has other names or another owner in none of
+// those ways; nothing is held.
+Claim look_before_change(const char* path, Change change);
 
 // Makes `path` hold exactly `bytes`, at once or not at all: whatever fails,
 // a write, a kill or the power, the file its links lead to (follow_links)

@@ -95,6 +95,11 @@ bool reopen_if_closed(int fd)
     return true;
 }
 
+bool is_open(int fd)
+{
+    return ::fcntl(fd, F_GETFD) != -1;
+}
+
 bool sync_file(int fd)
 {
     int result;

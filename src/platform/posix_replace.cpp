@@ -26,6 +26,9 @@ constexpr std::size_t LINKS_MAX = 40;
 // The permission bit of the owner's writing: a list without it is read-only.
 constexpr int OWNER_WRITE = 0200;
 
+// Only root gives a file to another user, and only a member to another group.
+constexpr const char* OWNER_REMEDY = "; its owner as a member of its group, or root, can change it";
+
 // The new file beside `path`, as mkstemp names it: a name no learner
 // would give a file of their own, as the leftovers of it are removed.
 constexpr const char* NEW_FILE_SUFFIX = ".new-by-zelta-list-";
@@ -72,11 +75,9 @@ bool is_random_part(const std::string& text)
     return true;
 }
 
-// Each new file beside `file` that no run holds, given to `each` while
-// this process holds it. A run holds its own new file from when it makes
-// it to its rename; a killed run's lock went with it. A file system that
-// takes no locks tells neither, and such files are left.
-template <typename Each> void for_each_leftover(const std::string& file, Each each)
+// Each name beside `file` that a new file of it is made under, opened
+// to read: `each(name, fd)`.
+template <typename Each> void for_each_new_file_name(const std::string& file, Each each)
 {
     std::string prefix = file_name_of(file) + NEW_FILE_SUFFIX;
     for (const std::string& name : names_in_folder(folder_of(file).c_str())) {
@@ -86,11 +87,34 @@ template <typename Each> void for_each_leftover(const std::string& file, Each ea
         int fd = open_existing_file(candidate.c_str(), FileAccess::Read);
         if (fd < 0)
             continue;
+        each(candidate, fd);
+        close_file(fd);
+    }
+}
+
+// Each new file beside `file` that no run holds, given to `each` while
+// this process holds it. A run holds its own new file from when it makes
+// it to its rename; a killed run's lock went with it. A file system that
+// takes no locks tells neither, and such files are left.
+template <typename Each> void for_each_leftover(const std::string& file, Each each)
+{
+    for_each_new_file_name(file, [&](const std::string& candidate, int fd) {
         // The name must still be that file: a run may rename its own meanwhile.
         if (lock_file(fd, true) == LockState::Taken && same_file(fd, candidate.c_str()))
             each(candidate);
-        close_file(fd);
-    }
+    });
+}
+
+// Each second name of the list `fd` has open, beside `file`, that a run of
+// new put it in place by (link(2)) and could not remove after: a new
+// file's name, on the list's own file. The claim on the list shuts out
+// every run that could still be using one, as it holds that same file.
+template <typename Each> void for_each_second_name(const std::string& file, int fd, Each each)
+{
+    for_each_new_file_name(file, [&](const std::string& candidate, int) {
+        if (same_file(fd, candidate.c_str()))
+            each(candidate);
+    });
 }
 
 // `target`, as the link `link` holds it, as a path from the working
@@ -155,6 +179,7 @@ bool copy_attributes(int from, int to)
 struct Step {
     const char* failed = nullptr;
     const char* remedy = "";
+    bool says_the_error = true;  // the system's words for the error follow what failed
 };
 
 // The new file `fd` made the old one's (`old_fd`; none for a new list) in
@@ -168,10 +193,8 @@ Step prepare_new_file(int fd, int old_fd, std::string_view bytes)
         FileFacts old, made;
         if (!facts_of(old_fd, old) || !facts_of(fd, made))
             return {"cannot read its owner and permissions"};
-        // Only root gives a file to another user, and only a member to another group.
         if ((old.owner != made.owner || old.group != made.group) && !set_owner(fd, old.owner, old.group))
-            return {"cannot give it the list's owner and group",
-                    "; the list's owner can change it, or root, who keeps the owner and group"};
+            return {"cannot give it the list's owner and group", OWNER_REMEDY};
         if (!set_permissions(fd, old.permissions))
             return {"cannot set its permissions"};
         if (!copy_attributes(old_fd, fd))
@@ -211,16 +234,21 @@ int make_new_file(const std::string& file, std::string& temp, int& holder)
     }
 }
 
-// Why a list that a change has locked is refused, or Taken.
-Claim refusal(int fd, Change change)
+// Why the list `fd` has open would be refused a change, or Taken; of its
+// names, `second_names` are those that the claim removes.
+Claim refusal(int fd, Change change, unsigned long second_names = 0)
 {
     FileFacts facts;
     if (!facts_of(fd, facts))
         return Claim::Failed;
     if ((facts.permissions & OWNER_WRITE) == 0)
         return Claim::ReadOnly;
-    if (change == Change::Replace && facts.names > 1)
+    if (change == Change::InPlace)
+        return Claim::Taken;
+    if (facts.names - second_names > 1)
         return Claim::HardLinked;
+    if (!may_give_owner(facts.owner, facts.group))
+        return Claim::OtherOwner;
     return Claim::Taken;
 }
 
@@ -268,8 +296,11 @@ Step write_and_place(const NewFile& made, const std::string& file, int old_fd, i
         saved = errno;
     }
     if (step.failed == nullptr && !publish(made.name.c_str(), file.c_str(), replace, linked)) {
-        step = {"cannot put it in place"};
         saved = errno;
+        // Without `replace` the list was missing when the run began.
+        step = !replace && saved == EEXIST ? Step{"another program made a file of its name meanwhile",
+                                                  "; run the command again to go on from it", false}
+                                           : Step{"cannot put it in place"};
     }
     return step;
 }
@@ -278,7 +309,10 @@ Step write_and_place(const NewFile& made, const std::string& file, int old_fd, i
 // new file is removed, or named where it stays.
 void give_up(const NewFile& made, const Step& step, int saved, std::string& error)
 {
-    error = std::string(step.failed) + ": " + std::strerror(saved) + step.remedy;
+    error = step.failed;
+    if (step.says_the_error)
+        error += std::string(": ") + std::strerror(saved);
+    error += step.remedy;
     if (!remove_file(made.name.c_str()))
         error += "; its new file, " + made.name + ", cannot be removed (" + std::strerror(errno) +
                  "), and the next change of the list removes it";
@@ -291,9 +325,11 @@ void give_up(const NewFile& made, const Step& step, int saved, std::string& erro
 Replaced finish_replacement(const NewFile& made, const std::string& file, bool linked, std::string& error)
 {
     // The list is in place under both names; a second name left behind
-    // would be taken for a list that never got there.
+    // would be taken for a list that never got there. Tried twice, as a
+    // removal may fail for a moment (EINTR, EBUSY on network file systems).
     if (linked && !remove_file(made.name.c_str()) && !remove_file(made.name.c_str())) {
-        error = "the new file beside it, " + made.name + ", cannot be removed: " + std::strerror(errno);
+        error = "the new file beside it, " + made.name + ", cannot be removed: " + std::strerror(errno) +
+                "; the next change of the list removes it";
         close_file(made.holder);
         return Replaced::InPlaceLaterStepFailed;
     }
@@ -445,6 +481,11 @@ Claim claim_list(const char* path, Change change)
             continue;
         }
         Claim refused = refusal(fd, change);
+        if (refused == Claim::HardLinked) {
+            for_each_second_name(follow_links(path).file, fd,
+                                 [](const std::string& name) { remove_file(name.c_str()); });
+            refused = refusal(fd, change);
+        }
         if (refused != Claim::Taken) {
             close_file(fd);
             return refused;
@@ -453,6 +494,18 @@ Claim claim_list(const char* path, Change change)
         return Claim::Taken;
     }
     return Claim::Busy;
+}
+
+Claim look_before_change(const char* path, Change change)
+{
+    int fd = open_existing_file(path, FileAccess::Read);
+    if (fd < 0)
+        return file_kind(path) == FileKind::Missing ? Claim::Missing : Claim::Failed;
+    unsigned long second_names = 0;
+    for_each_second_name(follow_links(path).file, fd, [&](const std::string&) { ++second_names; });
+    Claim refused = refusal(fd, change, second_names);
+    close_file(fd);
+    return refused;
 }
 
 std::vector<std::string> leftovers_of(const char* path)
@@ -484,7 +537,11 @@ Replaced replace_file(const char* path, std::string_view bytes, bool replace, st
     NewFile made;
     made.fd = make_new_file(file, made.name, made.holder);
     if (made.fd < 0) {
-        error = std::string("cannot make a new file beside it: ") + std::strerror(errno);
+        int saved = errno;
+        error = std::string("cannot make a new file beside it: ") + std::strerror(saved);
+        // The list is replaced by a new file in its folder, not written into.
+        if (saved == EACCES)
+            error += "; the folder that holds it must be one this user may write in";
         close_file(opened);
         return Replaced::Failed;
     }

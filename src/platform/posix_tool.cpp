@@ -3,6 +3,7 @@
 // (posix_replace.cpp puts them together), and waiting for the drill.
 #include "platform.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <climits>
 #include <clocale>
@@ -120,6 +121,22 @@ bool set_permissions(int fd, int mode)
 bool set_owner(int fd, unsigned owner, unsigned group)
 {
     return ::fchown(fd, static_cast<uid_t>(owner), static_cast<gid_t>(group)) == 0;
+}
+
+bool may_give_owner(unsigned owner, unsigned group)
+{
+    uid_t user = ::geteuid();
+    if (user == 0)
+        return true;
+    if (owner != user)
+        return false;
+    if (group == ::getegid())
+        return true;
+    int count = ::getgroups(0, nullptr);
+    std::vector<gid_t> groups(static_cast<std::size_t>(count > 0 ? count : 0));
+    count = ::getgroups(count, groups.data());
+    return std::find(groups.begin(), groups.begin() + (count > 0 ? count : 0), static_cast<gid_t>(group)) !=
+           groups.begin() + (count > 0 ? count : 0);
 }
 
 #ifdef __linux__

@@ -78,6 +78,9 @@ int new_file_permissions();
 bool set_permissions(int fd, int mode);
 // fchown(2).
 bool set_owner(int fd, unsigned owner, unsigned group);
+// Whether this process may give a file of its own `owner` and `group`:
+// root may; anyone else only their own user, and a group they are in.
+bool may_give_owner(unsigned owner, unsigned group);
 
 // The names of the extended attributes of `fd`'s file; none where its file
 // system keeps none (ENOTSUP), or where the system has no such calls.

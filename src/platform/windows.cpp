@@ -151,6 +151,11 @@ bool reopen_if_closed(int fd)
     return true;
 }
 
+bool is_open(int fd)
+{
+    return ::_get_osfhandle(fd) != -1;
+}
+
 bool sync_file(int fd)
 {
     return ::_commit(fd) == 0;  // FlushFileBuffers

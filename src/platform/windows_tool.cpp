@@ -13,6 +13,7 @@
 #define NOMINMAX
 #define WIN32_LEAN_AND_MEAN
 #include "platform.h"
+#include "windows_calls.h"
 
 #include <algorithm>
 #include <cerrno>
@@ -117,7 +118,7 @@ FileKind file_kind(const char* path)
     return FileKind::Regular;
 }
 
-static std::string last_error_text(DWORD code)
+std::string last_error_text(unsigned long code)
 {
     char text[256] = {};
     DWORD size = ::FormatMessageA(FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS, nullptr, code, 0, text,
@@ -181,22 +182,44 @@ std::string make_writable_command(const std::string& path)
 // other program write it, and a file open without FILE_SHARE_DELETE is
 // not renamed over. A look with the same share mode tells a test (or any
 // program writing the list) from none before anything is written.
+// Why list `path`, open in `fd`, would be refused a change, or Taken.
+static Claim refusal(const char* path, int fd, Change change)
+{
+    DWORD attributes = ::GetFileAttributesA(path);
+    if (attributes == INVALID_FILE_ATTRIBUTES)
+        return Claim::Failed;
+    if (attributes & FILE_ATTRIBUTE_READONLY)
+        return Claim::ReadOnly;
+    BY_HANDLE_FILE_INFORMATION info;
+    if (!::GetFileInformationByHandle(reinterpret_cast<HANDLE>(::_get_osfhandle(fd)), &info))
+        return Claim::Failed;
+    return change == Change::Replace && info.nNumberOfLinks > 1 ? Claim::HardLinked : Claim::Taken;
+}
+
 Claim claim_list(const char* path, Change change)
 {
     FileKind kind = file_kind(path);
     if (kind != FileKind::Regular)
         return kind == FileKind::Missing ? Claim::Missing : Claim::Failed;
-    if (::GetFileAttributesA(path) & FILE_ATTRIBUTE_READONLY)
-        return Claim::ReadOnly;
     int fd = -1;
     if (::_sopen_s(&fd, path, _O_RDONLY | _O_BINARY | _O_NOINHERIT, _SH_DENYWR, 0) != 0)
         return errno == EACCES ? Claim::Tested : Claim::Failed;
-    BY_HANDLE_FILE_INFORMATION info;
-    bool known = ::GetFileInformationByHandle(reinterpret_cast<HANDLE>(::_get_osfhandle(fd)), &info);
+    Claim refused = refusal(path, fd, change);
     ::_close(fd);
-    if (!known)
+    return refused;
+}
+
+Claim look_before_change(const char* path, Change change)
+{
+    FileKind kind = file_kind(path);
+    if (kind != FileKind::Regular)
+        return kind == FileKind::Missing ? Claim::Missing : Claim::Failed;
+    int fd = open_existing_file(path, FileAccess::Read);
+    if (fd < 0)
         return Claim::Failed;
-    return change == Change::Replace && info.nNumberOfLinks > 1 ? Claim::HardLinked : Claim::Taken;
+    Claim refused = refusal(path, fd, change);
+    ::_close(fd);
+    return refused;
 }
 
 // Each new file of `path`, by its name: a run's own name and hex digits.

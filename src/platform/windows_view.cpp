@@ -5,6 +5,7 @@
 #define NOMINMAX
 #define WIN32_LEAN_AND_MEAN
 #include "platform.h"
+#include "windows_calls.h"
 
 #include <io.h>
 #include <windows.h>
@@ -96,8 +97,10 @@ static int run_and_wait(const wchar_t* application, std::wstring command_line, s
     ::SetConsoleCtrlHandler(outlive_interrupt, TRUE);
     if (!::CreateProcessW(application, command_line.data(), nullptr, nullptr, TRUE, 0, nullptr, nullptr, &startup,
                           &process)) {
+        DWORD code = ::GetLastError();
         ::SetConsoleCtrlHandler(outlive_interrupt, FALSE);
-        error = "error " + std::to_string(::GetLastError());
+        error = last_error_text(code);
+        ::SetLastError(code);
         return -1;
     }
     ::CloseHandle(process.hThread);
@@ -187,7 +190,18 @@ int run_editor(const std::string& editor, const std::string& file, std::string& 
     full.resize(size > 0 && size < full.size() ? size : 0);
     // The editor's own words as the learner wrote them, and the name as
     // one more argument.
-    return run_and_wait(nullptr, wide(editor) + L" " + quoted_argument(full.empty() ? name : full), error);
+    int status = run_and_wait(nullptr, wide(editor) + L" " + quoted_argument(full.empty() ? name : full), error);
+    if (status != EDITOR_NOT_STARTED || ::GetLastError() != ERROR_FILE_NOT_FOUND)
+        return status;
+    // CreateProcess finds a program only as .exe; an editor that is a
+    // batch file on PATH, as some editors install themselves, is for the
+    // command interpreter to find. The name goes to it as it is in the working
+    // folder, plain letters and digits that it takes for nothing else.
+    std::wstring shell(MAX_PATH, L'\0');
+    UINT length = ::GetSystemDirectoryW(shell.data(), MAX_PATH);
+    shell.resize(length > 0 && length < MAX_PATH ? length : 0);
+    shell += L"\\cmd.exe";
+    return run_and_wait(shell.c_str(), L"cmd.exe /d /s /c \"" + wide(editor) + L" \"" + name + L"\"\"", error);
 }
 
 bool can_ask_learner()

@@ -87,7 +87,14 @@ TEST_F(CommandLine, WhatIsMissingOrWrongIsSaid)
         std::string said;
     } cases[] = {
         {{"reset"}, "N is missing: a list, 1 to 8, or a range of them, as 1-4"},
-        {{"shuffle", "1", "--seed", "x"}, "--seed: \"x\" is no seed: give a whole number from 0 to 18446744073709551615, such as 7"},
+        {{"edit"}, "N is missing: a list, 1 to 8"},
+        {{"edit", "1-2"}, "N: \"1-2\" is a range: give one list, 1 to 8"},
+        {{"new", "1", "--format", "xml"},
+         "--format: \"xml\" is no format that new takes; it takes words, tsv or csv, "
+         "in any case"},
+        {{"new", "1", "--format"}, "--format needs a value: words, tsv or csv"},
+        {{"shuffle", "1", "--seed", "x"},
+         "--seed: \"x\" is no seed: give a whole number from 0 to 18446744073709551615, such as 7"},
         {{"shuffle", "1", "--seed"}, "--seed needs a value: a whole number, such as 7"},
         {{"shuffle", "1", "--seed", "1", "--seed", "2"}, "--seed is given 2 times; give it once"},
         {{"new", "1", "--encoding"}, "--encoding needs a value: " + encodings},
@@ -145,7 +152,11 @@ TEST_F(CommandLine, WhatIsNoCommandIsNamed)
         {{}, "zelta-list: a command is needed; " + commands},
         {{"frob"}, "zelta-list: \"frob\" is no command; " + commands},
         {{"frob", "--help"}, "zelta-list: \"frob\" is no command; " + commands},
-        {{"--frob"}, "zelta-list: \"--frob\" is no command; " + commands},
+        // An option before the command, where only --help and --version go.
+        {{"--frob"},
+         "zelta-list: \"--frob\" is no option of zelta-list itself, which takes --help and --version: a "
+         "command's options go after it, as in 'zelta-list new 1 --force'; " +
+             commands},
         {{"a\x1b[2Jz"}, "zelta-list: \"a\\x1B[2Jz\" is no command; " + commands},
         {{"help", "frob"}, "zelta-list: \"frob\" is no command; " + commands},
         {{"x"}, "zelta-list: \"x\" is no command; " + commands},

@@ -145,4 +145,31 @@ TEST_F(Durability, ResetFlushesItsWritesBeforeItEnds)
     EXPECT_EQ(list(1), "1,apple,NO\r\n2,bread,NO\r\n3,cake,NO\r\n");
 }
 
+// The system's own calls failing where the fault switch cannot reach: an
+// error that is no "this file system keeps no attributes" (ENOTSUP, which
+// strace names EOPNOTSUPP) is a failure, and the list stays as it was,
+// rather than be replaced without them.
+TEST_F(Durability, AttributesThatCannotBeListedRefuseTheChange)
+{
+    const std::string before = "1,apple,OK\r\n2,bread,NO\r\n";
+    for (const char* error : {"EIO", "EOPNOTSUPP"}) {
+        SCOPED_TRACE(error);
+        put_list(1, before);
+        const char* asan = std::getenv("ASAN_OPTIONS");
+        RunResult run = run_program({"strace", "-f", "-qq", "-o", "/dev/null", "-E",
+                                     "ASAN_OPTIONS=" + std::string(asan ? asan : "") + ":detect_leaks=0", "-e",
+                                     std::string("inject=flistxattr:error=") + error, ZELTA_LIST_PROGRAM, "focus", "1"},
+                                    dir_.path(), "");
+        if (std::string(error) == "EIO") {
+            EXPECT_EQ(run.exit_status, 1) << run.errors;
+            EXPECT_NE(run.errors.find("cannot copy its extended attributes"), std::string::npos) << run.errors;
+            EXPECT_EQ(list(1), before);
+        } else {
+            EXPECT_EQ(run.exit_status, 0) << run.errors;
+            EXPECT_EQ(list(1), "2,bread,NO\r\n1,apple,OK\r\n");
+        }
+        EXPECT_EQ(names(), std::vector<std::string>{"zelta_list1.txt"});
+    }
+}
+
 }  // namespace

@@ -2,6 +2,7 @@
 // and every way the edit can end: the list made again of the text, or
 // nothing written and the edited text kept, or removed where it holds
 // nothing to keep.
+#include <cstdlib>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -64,6 +65,19 @@ class EditList : public ToolSession {
                "\n";
     }
 };
+
+// An editor named by its name alone, as "code --wait" is, found on PATH:
+// on Windows a batch file, which only the command interpreter finds so.
+TEST_F(EditList, AnEditorNamedAloneIsFoundOnThePath)
+{
+    ScriptedEditor editor({writes("cake\n")});
+    std::string path = native_program() ? "PATH=" + editor.folder().string() + ":" + std::getenv("PATH")
+                                        : "WINEPATH=" + windows_path(editor.folder());
+    RunResult edited = run(command({path, "VISUAL=editor --wait"}), dir_.path());
+    EXPECT_EQ(edited.exit_status, 0) << edited.errors;
+    EXPECT_EQ(editor.runs(), 1);
+    EXPECT_TRUE(same_bytes("1,cake,NO\r\n", list(1)));
+}
 
 TEST_F(EditList, ATextNewTakesReplacesTheListNumberedFromOne)
 {
@@ -176,7 +190,7 @@ TEST_F(EditList, ARefusedTextIsKeptAndNamedWhereNoTerminalAsks)
             ":3: the status \"ok\" is neither OK nor NO: after the tab write OK for a word remembered or NO for "
             "one not yet, or leave out the tab\n" +
             name + ":4: a line that begins with a comma, which would start another list\n" +
-            kept_in(name, "mend the lines named above, and 'zelta-list new 1 --force " + name + "' puts it in place"));
+            kept_in(name, "mend what is named above, and 'zelta-list new 1 --force " + name + "' puts it in place"));
     EXPECT_EQ(from_crlf(get(name), !native_program()), text);
     EXPECT_EQ(list(1), LIST);
 
@@ -248,7 +262,9 @@ TEST_F(EditList, AListUnderTestWhenTheEditorEndsIsLeft)
     ASSERT_EQ(kept().size(), 1u);
     EXPECT_EQ(edited.errors,
               "zelta-list: zelta_list1.txt is being tested by zelta; end the test first\n" +
-                  kept_in(kept()[0], "'zelta-list new 1 --force " + kept()[0] + "' puts it in place then"));
+                  kept_in(kept()[0], "once that is done, 'zelta-list export 1' shows the list as it is now, and "
+                                     "'zelta-list new 1 --force " +
+                                         kept()[0] + "' puts it in place over it"));
     EXPECT_EQ(list(1), LIST);
     live.send("e e x\n");
     EXPECT_EQ(live.wait(), 0);
@@ -290,24 +306,30 @@ TEST_F(EditList, VisualThenEditor)
 TEST_F(EditList, AListItsTextWouldNotGiveBackIsNotOpened)
 {
     ScriptedEditor editor({writes("apple\n")});
+    const std::string to_check = "zelta-list: zelta_list1.txt is left as it is: its text would not give back the "
+                                 "lines named above; 'zelta-list check 1' says what to mend\n";
     struct Case {
         std::string list;
         std::string errors;
     } cases[] = {
         {"1,apple\r\n2,bread,NO\r\n", "zelta_list1.txt:1: no status: the text has \"apple\" alone, which new makes "
-                                      "not remembered\n"},
+                                      "not remembered\n" +
+                                          to_check},
         {"1, apple,OK\r\n", "zelta_list1.txt:1: blanks at an end of the word, which new drops: the text has "
-                            "\"apple\" and OK\n"},
+                            "\"apple\" and OK\n" +
+                                to_check},
+        // Nothing for check to mend, but room for add.
         {"", "zelta-list: zelta_list1.txt: no word the drill reads: new makes no empty list, so the text cannot make "
-             "this one again\n"},
+             "this one again\n"
+             "zelta-list: zelta_list1.txt is left as it is: it holds no word to edit; 'zelta-list add 1 WORD...' puts "
+             "words into it\n"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.list);
         put_list(1, c.list);
         RunResult refused = edit(editor);
         EXPECT_EQ(refused.exit_status, 1);
-        EXPECT_EQ(refused.errors, c.errors + "zelta-list: zelta_list1.txt is left as it is: its text would not give "
-                                             "back the lines named above; 'zelta-list check 1' says what to mend\n");
+        EXPECT_EQ(refused.errors, c.errors);
         EXPECT_EQ(list(1), c.list);
         EXPECT_EQ(names(), std::vector<std::string>{"zelta_list1.txt"});
     }
@@ -395,6 +417,36 @@ TEST_F(EditAtATerminal, ALearnerWhoGivesUpKeepsTheText)
         EXPECT_EQ(editor.runs(), 1);
         EXPECT_EQ(list(1), LIST);
     }
+}
+
+// An answer longer than what is read of it is one answer, not the next.
+TEST_F(EditAtATerminal, ALongAnswerIsOneAnswer)
+{
+    ScriptedEditor editor({writes("apple\tOK\nx,y\n")});
+    Terminal terminal(command({"VISUAL=" + editor.command()}), dir_.path());
+    ASSERT_TRUE(terminal.wait_for(QUESTION)) << terminal.output();
+    terminal.send("y" + std::string(200, 'y') + "\n");
+    terminal.forget_output();
+    ASSERT_TRUE(terminal.wait_for(QUESTION)) << terminal.output();
+    terminal.send("n\n");
+    EXPECT_EQ(terminal.wait(), 1);
+    EXPECT_EQ(editor.runs(), 2);
+}
+
+// A question is asked only where the learner sees it and can answer:
+// standard error on a file, as a script's log, asks nothing.
+TEST_F(EditAtATerminal, NoQuestionWhereStandardErrorIsNoTerminal)
+{
+    ScriptedEditor editor({writes("apple\tOK\nx,y\n")});
+    std::vector<std::string> line = {"sh", "-c", "exec \"$@\" 2>errors", "sh"};
+    for (const std::string& word : command({"VISUAL=" + editor.command()}))
+        line.push_back(word);
+    Terminal terminal(line, dir_.path());
+    EXPECT_EQ(terminal.wait(), 1);
+    EXPECT_EQ(editor.runs(), 1);
+    ASSERT_EQ(kept().size(), 1u);
+    EXPECT_EQ(get("errors").find("edit the text again"), std::string::npos) << get("errors");
+    EXPECT_NE(get("errors").find("the edited text is kept in " + kept()[0]), std::string::npos) << get("errors");
 }
 
 }  // namespace

@@ -256,11 +256,13 @@ TEST_F(EveryToolCall, AListBehindALinkIsOldOrNewWholeAndKeepsWhatItWas)
         beside_ = {"sync", "zelta_list1.txt"};
         old_list_ = OLD_LIST;
         // Each run starts over: the list, its attribute and its owner.
+        bool has_attribute = false;
         put_behind_link_ = [&] {
             fs::remove(file("zelta_list1.txt"));
             write_file(kept, OLD_LIST);
             fs::create_symlink("sync/e.txt", file("zelta_list1.txt"));
-            ::setxattr(kept.c_str(), "user.zelta.note", "mine", 4, 0);
+            // A file system without extended attributes has none to keep.
+            has_attribute = ::setxattr(kept.c_str(), "user.zelta.note", "mine", 4, 0) == 0;
             if (::geteuid() == 0) {
                 ::chown(kept.c_str(), 65534, 65534);
                 ::lchown(file("zelta_list1.txt").c_str(), 65534, 65534);
@@ -277,7 +279,8 @@ TEST_F(EveryToolCall, AListBehindALinkIsOldOrNewWholeAndKeepsWhatItWas)
                 EXPECT_EQ(synced, std::vector<std::string>{"e.txt"});
                 char value[16];
                 ssize_t size = ::getxattr(kept.c_str(), "user.zelta.note", value, sizeof value);
-                if (run.result.exit_status == 0 && size >= 0) {
+                if (run.result.exit_status == 0 && has_attribute) {
+                    ASSERT_GE(size, 0) << "the attribute lost";
                     EXPECT_EQ(std::string(value, static_cast<std::size_t>(size)), "mine");
                 }
                 struct stat info = {};
@@ -468,6 +471,59 @@ RunResult run_faulty(const fs::path& dir, const std::string& failures, const std
     return with_lf(run_program(command, dir, input));
 }
 
+// A sweep removes a new file left behind only while the name still names
+// the file it locked: one that a run renamed meanwhile is the list now.
+TEST_F(EveryToolCall, ASweepRemovesOnlyTheFileItLocked)
+{
+    if (!native_program())
+        GTEST_SKIP() << "needs the fault switch of the program as built";
+    const std::string left = "zelta_list1.txt.new-by-zelta-list-Ab12Cd";
+    fs::path log = dir_.path() / "calls.log";
+    put_list(1, OLD_LIST);
+    put(left, "1,egg,NO\r\n");
+    ASSERT_EQ(run_faulty(dir_.path(), "", {"focus", "1"}, "", log).exit_status, 0);
+    // Which look at a name is the sweep's at the file left.
+    std::istringstream lines(read_file(log));
+    int looks = 0;
+    int at = 0;
+    for (std::string line; std::getline(lines, line);) {
+        if (line.find(" same_file ") == std::string::npos)
+            continue;
+        ++looks;
+        if (line.find(left) != std::string::npos)
+            at = looks;
+    }
+    ASSERT_NE(at, 0) << read_file(log);
+    fs::remove(log);
+    EXPECT_FALSE(fs::exists(file(left)));
+
+    put_list(1, OLD_LIST);
+    put(left, "1,egg,NO\r\n");
+    RunResult focused = run_faulty(dir_.path(), "same_file:" + std::to_string(at) + ":ENOENT", {"focus", "1"});
+    EXPECT_EQ(focused.exit_status, 0) << focused.errors;
+    EXPECT_EQ(get(left), "1,egg,NO\r\n");
+}
+
+// Another run's sweep that took a new file in the moment before its run
+// held it (its name gone, as same_file finds): the run makes another.
+TEST_F(EveryToolCall, ANewFileSweptBeforeItWasHeldIsMadeAgain)
+{
+    if (!native_program())
+        GTEST_SKIP() << "needs the fault switch of the program as built";
+    // The first look at the new file is the one after it is made.
+    RunResult made = run_faulty(dir_.path(), "same_file:1:ENOENT", {"new", "2"}, "egg\n");
+    EXPECT_EQ(made.exit_status, 0) << made.errors;
+    EXPECT_EQ(list(2), "1,egg,NO\r\n");
+    // Here the first new file is there all the same, unheld: the next change sweeps it.
+    for (const std::string& name : names()) {
+        if (name != "zelta_list2.txt") {
+            EXPECT_EQ(name.rfind("zelta_list2.txt.new-by-zelta-list-", 0), 0u) << name;
+        }
+    }
+    EXPECT_EQ(tool({"new", "2", "--force"}, "fig\n").exit_status, 0);
+    EXPECT_EQ(names(), (std::vector<std::string>{"zelta_list2.txt"}));
+}
+
 // A new file that cannot be removed after a failure is named, and the
 // next change of the list removes it, as its run has ended.
 TEST_F(EveryToolCall, ANewFileThatCannotBeRemovedIsNamedAndTheNextChangeRemovesIt)
@@ -482,7 +538,8 @@ TEST_F(EveryToolCall, ANewFileThatCannotBeRemovedIsNamedAndTheNextChangeRemovesI
         RunResult failed = run_faulty(dir_.path(), "write:1,unlink:1", command, "egg\n");
         EXPECT_EQ(failed.exit_status, 1);
         std::string named = "zelta_list" + command[1] + ".txt";
-        std::string start = "zelta-list: " + named + " not written: cannot write it: Input/output error; its new file, ";
+        std::string start =
+            "zelta-list: " + named + " not written: cannot write it: Input/output error; its new file, ";
         ASSERT_EQ(failed.errors.rfind(start, 0), 0u) << failed.errors;
         std::string left = failed.errors.substr(start.size(), failed.errors.find(',', start.size()) - start.size());
         EXPECT_EQ(failed.errors.substr(0, failed.errors.find('\n') + 1),
@@ -520,7 +577,7 @@ TEST_F(EveryToolCall, NewWithoutForceLinksItsListInPlace)
     } cases[] = {
         {"EIO", "cannot put it in place: Input/output error"},
         {"ENOSPC", "cannot put it in place: No space left on device"},
-        {"EEXIST", "cannot put it in place: File exists"},
+        {"EEXIST", "another program made a file of its name meanwhile; run the command again to go on from it"},
         {"EACCES", "cannot put it in place: Permission denied"},
         {"EPERM", ""},
         {"EOPNOTSUPP", ""},

@@ -196,7 +196,7 @@ TEST_F(ListLock, TwoChangesAtOnceNeverTakeEachOtherForATest)
         // Each change's line of what it did, or the other run named.
         bool expected = line.starts_with("zelta-list: zelta_list1.txt shuffled with seed ") ||
                         (line.starts_with("zelta-list: zelta_list1.txt: ") &&
-                         (line.ends_with(" set back to NO") || line.ends_with(" moved to the top") ||
+                         (line.ends_with(" set back to NO") || line.ends_with(" now at the top") ||
                           line.ends_with(" at the top already") || line.ends_with(", so none moved"))) ||
                         line == "zelta-list: zelta_list1.txt is being changed by another run of zelta-list; try "
                                 "again once it has ended";

@@ -10,6 +10,7 @@
 
 #include <gtest/gtest.h>
 
+#include "scripted_editor.h"
 #include "tool_session.h"
 
 namespace {
@@ -33,6 +34,9 @@ const Replacement REPLACEMENTS[] = {
     {{"new", "1", "--force", "words"}, MADE},
     {{"focus", "1"}, FOCUSED},
     {{"shuffle", "1", "--seed", "9"}, ""},
+    {{"add", "1", "egg"}, LIST + "5,egg,NO\r\n"},
+    // The editor (VISUAL) writes WORDS over the list's text.
+    {{"edit", "1"}, MADE},
 };
 
 struct stat stat_of(const fs::path& path, bool follow = true)
@@ -46,10 +50,16 @@ struct stat stat_of(const fs::path& path, bool follow = true)
 // read-only attribute that a mode without the owner's write bit gives.
 class ListRefusals : public ToolSession {
   protected:
-    void SetUp() override { put("words", WORDS); }
+    void SetUp() override
+    {
+        put("words", WORDS);
+        ::setenv("VISUAL", editor_.command().c_str(), 1);
+    }
+    void TearDown() override { ::unsetenv("VISUAL"); }
 
-    // Replaced as `replacement` says, with status 0 and nothing said but a
-    // shuffle's seed.
+    ScriptedEditor editor_{{writes(WORDS)}};
+
+    // Replaced as `replacement` says, with status 0.
     void expect_replaced(const Replacement& replacement, const fs::path& list)
     {
         RunResult run = tool(replacement.arguments);
@@ -203,13 +213,13 @@ TEST_F(ListNames, ALinkWhoseOwnerIsNotTheFilesIsRefused)
         std::string refusal;
     } cases[] = {
         {"sync/e.txt", "zelta_list1.txt",
-         "zelta_list1.txt leads through the symbolic link zelta_list1.txt to sync/e.txt, whose owner is not the "
-         "link's, so it is left as it is: another user's link could lead a change to a file that is no list; the "
-         "file's owner may make the link anew"},
+         "zelta_list1.txt is a symbolic link to sync/e.txt, whose owner is not the link's, so it is left as it is: "
+         "another user's link could lead a change to a file that is no list; the file's owner may make the link "
+         "anew"},
         {"sync/e.txt", "sync/e.txt",
-         "zelta_list1.txt leads through the symbolic link zelta_list1.txt to sync/e.txt, whose owner is not the "
-         "link's, so it is left as it is: another user's link could lead a change to a file that is no list; the "
-         "file's owner may make the link anew"},
+         "zelta_list1.txt is a symbolic link to sync/e.txt, whose owner is not the link's, so it is left as it is: "
+         "another user's link could lead a change to a file that is no list; the file's owner may make the link "
+         "anew"},
         {"sync/hop", "sync/hop",
          "zelta_list1.txt leads through the symbolic link sync/hop to sync/f.txt, whose owner is not the link's, so "
          "it is left as it is: another user's link could lead a change to a file that is no list; the file's owner "
@@ -268,7 +278,8 @@ TEST_F(ListNames, RootKeepsTheOwnerAndTheGroup)
 }
 
 // A learner who is not root cannot give a new file to another user or to
-// a group of which they are no member: the list is left as it is.
+// a group of which they are no member (nobody's own list of root's group
+// among them): the list is left as it is, before anything is written.
 TEST_F(ListNames, AListOfAnotherOwnerOrGroupIsLeftAsItIs)
 {
     if (::geteuid() != 0)
@@ -283,9 +294,9 @@ TEST_F(ListNames, AListOfAnotherOwnerOrGroupIsLeftAsItIs)
             ASSERT_EQ(::chmod(file("zelta_list1.txt").c_str(), 0666), 0);
             RunResult refused = tool_unprivileged(replacement.arguments, dir_.path());
             EXPECT_EQ(refused.exit_status, 1);
-            EXPECT_EQ(refused.errors, "zelta-list: zelta_list1.txt not written: cannot give it the list's owner and "
-                                      "group: Operation not permitted; the list's owner can change it, or root, who "
-                                      "keeps the owner and group\n");
+            EXPECT_EQ(refused.errors, "zelta-list: zelta_list1.txt belongs to a user or a group that this user cannot "
+                                      "give the new file that replaces it, so it is left as it is; its owner as a "
+                                      "member of its group, or root, can change it\n");
             EXPECT_EQ(list(1), LIST);
             EXPECT_EQ(stat_of(file("zelta_list1.txt")).st_uid, owner);
             EXPECT_EQ(names(), (std::vector<std::string>{"words", "zelta_list1.txt"}));
@@ -337,6 +348,24 @@ TEST_F(ListNames, ItsOwnAttributesAndItsAccessListAreKept)
         if (has_trusted) {
             EXPECT_EQ(attribute(list, "trusted.zelta"), "(none)");
         }
+    }
+}
+
+// A second name that a run of new could not remove after putting its list
+// in place by it: check names it, and the next change removes it rather
+// than taking the list for one with other names of the learner's.
+TEST_F(ListNames, ASecondNameThatNewLeftIsRemovedByTheNextChange)
+{
+    const std::string second = "zelta_list1.txt.new-by-zelta-list-Ab12Cd";
+    for (const Replacement& replacement : REPLACEMENTS) {
+        SCOPED_TRACE(replacement.arguments[0]);
+        put_list(1, LIST);
+        fs::create_hard_link(file("zelta_list1.txt"), file(second));
+        RunResult checked = tool({"check", "1"});
+        EXPECT_EQ(checked.exit_status, 0);
+        EXPECT_NE(checked.output.find(second), std::string::npos) << checked.output;
+        expect_replaced(replacement, file("zelta_list1.txt"));
+        EXPECT_EQ(names(), (std::vector<std::string>{"words", "zelta_list1.txt"}));
     }
 }
 

@@ -3,6 +3,8 @@
 #include <string>
 #include <vector>
 
+#include <unistd.h>
+
 #include <gtest/gtest.h>
 
 #include "tool_session.h"
@@ -323,10 +325,14 @@ TEST_F(NewList, AFolderThatCannotBeWrittenIsReported)
     fs::permissions(file("locked"), fs::perms::owner_all | fs::perms::group_read | fs::perms::group_exec |
                                         fs::perms::others_read | fs::perms::others_exec);
     fs::permissions(file("locked/zelta_list1.txt"), fs::perms::all);
+    // The learner's own list, in a folder of another's.
+    if (::geteuid() == 0) {
+        ASSERT_EQ(::chown(file("locked/zelta_list1.txt").c_str(), 65534, 65534), 0);
+    }
     RunResult failed = tool_unprivileged({"new", "1", "--force"}, file("locked"), WORDS);
     EXPECT_EQ(failed.exit_status, 1);
-    EXPECT_EQ(failed.errors,
-              "zelta-list: zelta_list1.txt not written: cannot make a new file beside it: Permission denied\n");
+    EXPECT_EQ(failed.errors, "zelta-list: zelta_list1.txt not written: cannot make a new file beside it: Permission "
+                             "denied; the folder that holds it must be one this user may write in\n");
     EXPECT_EQ(get("locked/zelta_list1.txt"), "1,old,OK\r\n");
     std::vector<std::string> left;
     for (const fs::directory_entry& entry : fs::directory_iterator(file("locked")))

@@ -235,8 +235,8 @@ TEST_F(Range, ResetFocusAndShuffleDoEachListOfTheRange)
     put_list(2, "1,d,OK\r\n2,e,NO\r\n");
     RunResult focused = tool({"focus", "1-2"});
     EXPECT_EQ(focused.exit_status, 0);
-    EXPECT_EQ(focused.errors, "zelta-list: zelta_list1.txt: 1 word not yet remembered moved to the top\n"
-                              "zelta-list: zelta_list2.txt: 1 word not yet remembered moved to the top\n");
+    EXPECT_EQ(focused.errors, "zelta-list: zelta_list1.txt: its 1 word not yet remembered is now at the top\n"
+                              "zelta-list: zelta_list2.txt: its 1 word not yet remembered is now at the top\n");
     EXPECT_EQ(list(1), "2,b,NO\r\n1,a,OK\r\n3,c,OK\r\n");
     EXPECT_EQ(list(2), "2,e,NO\r\n1,d,OK\r\n");
 

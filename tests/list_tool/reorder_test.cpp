@@ -52,7 +52,7 @@ TEST_F(Reorder, FocusPutsTheUnrememberedFirstInTheirOrder)
     put_list(1, MIXED);
     RunResult focused = tool({"focus", "1"});
     EXPECT_EQ(focused.exit_status, 0);
-    EXPECT_EQ(focused.errors, "zelta-list: zelta_list1.txt: 3 words not yet remembered moved to the top\n");
+    EXPECT_EQ(focused.errors, "zelta-list: zelta_list1.txt: its 3 words not yet remembered are now at the top\n");
     EXPECT_TRUE(same_bytes("2,\x95\x5C,NO\r\n"
                            "4,dog,NO\n"
                            "6,fig,NO\r\n"
@@ -74,10 +74,10 @@ TEST_F(Reorder, FocusPutsTheUnrememberedFirstInTheirOrder)
     EXPECT_EQ(list(1), once);
 
     put_list(1, "1,apple,OK\r\n");
-    EXPECT_EQ(tool({"focus", "1"}).errors,
-              "zelta-list: zelta_list1.txt: no word is not yet remembered, so none moved\n");
+    EXPECT_EQ(tool({"focus", "1"}).errors, "zelta-list: zelta_list1.txt: every word is remembered, so none moved\n");
     put_list(1, "1,apple,OK\r\n2,bread,NO\r\n");
-    EXPECT_EQ(tool({"focus", "1"}).errors, "zelta-list: zelta_list1.txt: 1 word not yet remembered moved to the top\n");
+    EXPECT_EQ(tool({"focus", "1"}).errors,
+              "zelta-list: zelta_list1.txt: its 1 word not yet remembered is now at the top\n");
     EXPECT_EQ(tool({"focus", "1"}).errors,
               "zelta-list: zelta_list1.txt: its 1 word not yet remembered is at the top already\n");
 }
@@ -569,7 +569,8 @@ TEST_F(Leftovers, RunsThatMakeAListAtOnceSweepNoneOfEachOthersFiles)
         std::string line = said.substr(at, end - at);
         bool expected = line == "zelta-list: zelta_list2.txt holds 1 word; P counts its share out of 60 all the same" ||
                         line == "zelta-list: zelta_list2.txt already exists; --force replaces it" ||
-                        line == "zelta-list: zelta_list2.txt not written: cannot put it in place: File exists";
+                        line == "zelta-list: zelta_list2.txt not written: another program made a file of its name "
+                                "meanwhile; run the command again to go on from it";
         EXPECT_TRUE(expected) << line;
     }
     EXPECT_EQ(names(), (std::vector<std::string>{"said", "words", "zelta_list2.txt"}));

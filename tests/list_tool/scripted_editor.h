@@ -39,6 +39,9 @@ class ScriptedEditor {
 
     // The editor as VISUAL or EDITOR names it, with `arguments` of its own.
     std::string command(const std::string& arguments = "") const;
+    // The folder that holds it, as "editor" (a batch file "editor.cmd"
+    // under Wine), for a PATH to find it by its name alone.
+    const std::filesystem::path& folder() const { return dir_.path(); }
     // How often it was run.
     int runs() const;
     // The arguments of run `run` (from 1), the file's name last.

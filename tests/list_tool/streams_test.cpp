@@ -7,6 +7,8 @@
 #include <string>
 #include <vector>
 
+#include <unistd.h>
+
 #include <gtest/gtest.h>
 
 #include "tool_session.h"
@@ -98,4 +100,29 @@ TEST_F(ClosedStream, EachCommandLeavesTheListsAsWithEveryStreamOpen)
     }
 }
 
+// Where the system has no null device to put in a closed stream's place,
+// nothing is opened at all: a list would take the stream's number.
+TEST_F(ClosedStream, WithNoNullDeviceNothingIsOpened)
+{
+    if (!native_program() || ::geteuid() != 0)
+        GTEST_SKIP() << "hides /dev in a mount namespace of its own, which needs root";
+    put_list(1, LIST_1);
+    const std::string tool_words = shell_words(list_tool());
+    for (std::string closed : {"2>&-", ">&-", "<&-"}) {
+        SCOPED_TRACE(closed);
+        RunResult run = run_program(
+            {"unshare", "-m", "sh", "-c", "mount -t tmpfs none /dev || exit 99; " + tool_words + " reset 1 " + closed},
+            dir_.path(), "");
+        if (run.exit_status == 99)
+            GTEST_SKIP() << "no mount namespace here: " << run.errors;
+        EXPECT_EQ(run.exit_status, 2);
+        EXPECT_TRUE(same_bytes(LIST_1, list(1)));
+        std::string said =
+            closed == "2>&-" ? ""
+                             : "zelta-list: a standard stream is closed, and this system has no null device to put in "
+                               "its place, so nothing is done: start zelta-list with its standard input, output and "
+                               "error open\n";
+        EXPECT_EQ(run.errors, said);
+    }
+}
 }  // namespace

@@ -102,6 +102,8 @@ class Terminal {
     int signal() const { return signal_; }
     pid_t pid() const { return pid_; }
     const std::string& output() const { return output_; }
+    // What arrived so far forgotten, so that wait_for waits for what comes next.
+    void forget_output() { output_.clear(); }
     struct termios settings() const
     {
         struct termios now;

@@ -34,15 +34,31 @@ bool list_exists(const std::string& path);
 Replaced replace_list(const std::string& path, std::string_view bytes, bool replace);
 
 // The first line that keeps the lines of a list from moving, or from
-// having lines put after them: one that check finds fault with, a last
+// having lines put after them: one that check finds fault with (the first
+// such finding of the examination, `fault`, given by faults_into), a last
 // line without CR LF, an entry that an end mark cuts short.
-std::optional<Finding> line_in_the_way(const Examination& examination);
+std::optional<Finding> line_in_the_way(const Examination& examination, const std::optional<Finding>& fault);
+// Where the examination puts the first finding that would keep the lines
+// from moving: one of a line, more than a note.
+std::function<void(Finding&&)> faults_into(std::optional<Finding>& fault);
 // Says that list `list` is left as it is, after the line in the way.
 void refuse_for_line(int list, const Finding& line);
 
-// Puts the lines of list N in the order `arrange` gives them, whole, and
-// replaces the list at once; refuses a list with a line it cannot move.
-int reorder_list(int list, const std::function<void(std::vector<ListLine>&)>& arrange);
+// A line of a list as focus and shuffle move it: where its bytes lie in
+// the list's bytes, and what focus looks at.
+struct PlacedLine {
+    std::size_t offset = 0;       // where it begins
+    std::size_t size = 0;         // its bytes, line break and all
+    bool not_remembered = false;  // its status begins as NOT_REMEMBERED does
+};
+// The bytes of `lines`, which lie in `bytes`, one after another.
+std::string lines_in_order(const std::vector<PlacedLine>& lines, std::string_view bytes);
+
+// Puts the lines of list N in the order that `arrange` gives their bytes,
+// whole, and replaces the list at once; refuses a list with a line it
+// cannot move.
+using Arrange = std::function<std::string(std::vector<PlacedLine>& lines, std::string_view bytes)>;
+int reorder_list(int list, const Arrange& arrange);
 // shuffle's order (shuffle_list.cpp): the lines in the order that `seed`
 // gives them, whatever their order now.
-void shuffle_lines(std::vector<ListLine>& lines, std::uint64_t seed);
+void shuffle_lines(std::vector<PlacedLine>& lines, std::string_view bytes, std::uint64_t seed);

@@ -9,9 +9,21 @@
 
 namespace {
 
-bool not_yet_remembered(const ListLine& line)
+bool not_yet_remembered(const PlacedLine& line)
 {
-    return marked_not_remembered(line.entry.status);
+    return line.not_remembered;
+}
+
+// The lines not yet remembered, then the others, each in its order.
+std::string not_yet_remembered_first(const std::vector<PlacedLine>& lines, std::string_view bytes)
+{
+    std::string text;
+    text.reserve(bytes.size());
+    for (bool first : {true, false})
+        for (const PlacedLine& line : lines)
+            if (line.not_remembered == first)
+                text += bytes.substr(line.offset, line.size);
+    return text;
 }
 
 }  // namespace
@@ -20,10 +32,10 @@ int focus_list(int list)
 {
     std::ptrdiff_t moved = 0;
     bool in_place = true;
-    int status = reorder_list(list, [&](std::vector<ListLine>& lines) {
+    int status = reorder_list(list, [&](std::vector<PlacedLine>& lines, std::string_view bytes) {
         moved = std::count_if(lines.begin(), lines.end(), not_yet_remembered);
         in_place = std::is_partitioned(lines.begin(), lines.end(), not_yet_remembered);
-        std::stable_partition(lines.begin(), lines.end(), not_yet_remembered);
+        return not_yet_remembered_first(lines, bytes);
     });
     if (status != EXIT_DONE)
         return status;

@@ -2,23 +2,33 @@
 // and byte for byte, and the list replaced at once; and the rule, which add
 // keeps too, of the lines that stand in the way of that.
 #include "change.h"
+
+#include <algorithm>
+
 #include "commands.h"
 #include "text.h"
 #include "wordlist/wordlist.h"
 
-std::optional<Finding> line_in_the_way(const Examination& examination)
+std::optional<Finding> line_in_the_way(const Examination& examination, const std::optional<Finding>& fault)
 {
     // What the drill does not read stays after the lines, as it is.
-    for (const Finding& finding : examination.findings)
-        if (!finding.note && !finding.of_list && finding.line <= examination.whole_lines)
-            return finding;
+    if (fault && fault->line <= examination.whole_lines)
+        return fault;
     if (examination.unended_line != 0)
         return Finding{examination.unended_line, "the last line has no CR LF, and would join a line put after it"};
     // The drill reads an entry before the mark, which cannot move without it.
-    if (examination.lines.size() > examination.whole_lines)
+    if (examination.lines > examination.whole_lines)
         return Finding{examination.whole_lines + 1,
                        "an entry that an end mark 0x1A cuts short, which cannot move without the bytes after it"};
     return std::nullopt;
+}
+
+std::function<void(Finding&&)> faults_into(std::optional<Finding>& fault)
+{
+    return [&fault](Finding&& finding) {
+        if (!fault && !finding.note && !finding.of_list)
+            fault = std::move(finding);
+    };
 }
 
 void refuse_for_line(int list, const Finding& line)
@@ -28,7 +38,16 @@ void refuse_for_line(int list, const Finding& line)
     complain(path + " is left as it is; 'zelta-list check " + std::to_string(list) + "' says what to mend");
 }
 
-int reorder_list(int list, const std::function<void(std::vector<ListLine>&)>& arrange)
+std::string lines_in_order(const std::vector<PlacedLine>& lines, std::string_view bytes)
+{
+    std::string text;
+    text.reserve(bytes.size());
+    for (const PlacedLine& line : lines)
+        text += bytes.substr(line.offset, line.size);
+    return text;
+}
+
+int reorder_list(int list, const Arrange& arrange)
 {
     std::string path = list_path(list);
     if (!claim_for_change(path, false))
@@ -38,25 +57,31 @@ int reorder_list(int list, const std::function<void(std::vector<ListLine>&)>& ar
         complain(path + ": " + why_not_opened(path, FileAccess::Read));
         return EXIT_REFUSED;
     }
-    std::string bytes;
-    std::optional<Examination> examination = read_whole_list(file, path, bytes, true);
+    std::optional<std::string> read = read_list_bytes(file);
     close_list(file);
-    if (!examination)
+    std::string bytes = read.value_or("");
+    // A place for each line, made once: a list grows by a line at a time.
+    std::vector<PlacedLine> lines;
+    lines.reserve(static_cast<std::size_t>(std::count(bytes.begin(), bytes.end(), '\n')) + 1);
+    std::optional<Finding> fault;
+    auto place = [&](const ListLine& line) {
+        lines.push_back(
+            {static_cast<std::size_t>(line.offset), line.bytes.size(), marked_not_remembered(line.entry.status)});
+    };
+    Examination examination = examine_bytes(bytes, {place, faults_into(fault)});
+    if (!read || !examination.read_to_end) {
+        refuse_unread(path, true);
         return EXIT_REFUSED;
-    if (std::optional<Finding> fault = line_in_the_way(*examination)) {
-        refuse_for_line(list, *fault);
+    }
+    if (std::optional<Finding> in_the_way = line_in_the_way(examination, fault)) {
+        refuse_for_line(list, *in_the_way);
         return EXIT_REFUSED;
     }
 
     // The lines before what the drill does not read move; that stays after them.
-    std::vector<ListLine> lines(examination->lines.begin(),
-                                examination->lines.begin() + static_cast<std::ptrdiff_t>(examination->whole_lines));
-    arrange(lines);
-    std::string reordered;
-    reordered.reserve(bytes.size());
-    for (const ListLine& line : lines)
-        reordered += line.bytes;
-    reordered += examination->rest;
+    lines.resize(examination.whole_lines);
+    std::string reordered = arrange(lines, bytes);
+    reordered += std::string_view(bytes).substr(static_cast<std::size_t>(examination.rest));
     if (reordered == bytes)
         return EXIT_DONE;  // already in that order: nothing to write
     return replace_list(path, reordered, true) == Replaced::Done ? EXIT_DONE : EXIT_REFUSED;

@@ -27,12 +27,13 @@ std::uint64_t below(std::mt19937_64& random, std::uint64_t bound)
 
 }  // namespace
 
-void shuffle_lines(std::vector<ListLine>& lines, std::uint64_t seed)
+void shuffle_lines(std::vector<PlacedLine>& lines, std::string_view bytes, std::uint64_t seed)
 {
     std::mt19937_64 random(seed);
     // From the same start whatever the order now, so that a seed gives
     // one order of the list however often it is shuffled.
-    std::sort(lines.begin(), lines.end(), [](const ListLine& a, const ListLine& b) { return a.bytes < b.bytes; });
+    auto text = [bytes](const PlacedLine& line) { return bytes.substr(line.offset, line.size); };
+    std::sort(lines.begin(), lines.end(), [&](const PlacedLine& a, const PlacedLine& b) { return text(a) < text(b); });
     // Fisher and Yates: each order as likely as any other.
     for (std::size_t i = lines.size(); i > 1; --i)
         std::swap(lines[i - 1], lines[below(random, i)]);
@@ -54,7 +55,10 @@ std::optional<std::uint64_t> parse_seed(std::string_view text)
 int shuffle_list(int list, std::optional<std::uint64_t> seed)
 {
     std::uint64_t drawn = seed ? *seed : (std::uint64_t{std::random_device{}()} << 32) ^ std::random_device{}();
-    int status = reorder_list(list, [&](std::vector<ListLine>& lines) { shuffle_lines(lines, drawn); });
+    int status = reorder_list(list, [&](std::vector<PlacedLine>& lines, std::string_view bytes) {
+        shuffle_lines(lines, bytes, drawn);
+        return lines_in_order(lines, bytes);
+    });
     if (status != EXIT_DONE)
         return status;
     // A seed drawn is told, so that the learner can have the order again.

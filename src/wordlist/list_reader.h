@@ -24,6 +24,7 @@ inline constexpr std::size_t REREAD_CHUNK = 4 * 1024;
 
 struct ListReader {
     int fd = -1;
+    ListSource source;               // where the bytes come from, for a list open over one
     bool stopped = false;            // 0x1A, a read error or a failed write: nothing more is read
     bool wrote = false;              // an answer was written since the last read
     bool unsynced = false;           // an answer was written since the last sync_list

@@ -656,13 +656,17 @@ TEST_F(EveryToolCall, AnExportOfALongListIsWholeOrNothing)
         GTEST_SKIP() << "needs the fault switch of the program as built";
     std::string list;
     std::string text;
-    for (int i = 1; i <= 3000; ++i) {
+    for (int i = 1; i <= 12000; ++i) {
         std::string word = "word" + std::to_string(i) + "-with-room-enough-to-pass-a-read";
         list += std::to_string(i % 60 + 1) + "," + word + ",NO\r\n";
         text += word + "\tNO\n";
     }
     put_list(1, list);
-    for (int n = 1; n <= 6; ++n) {
+    old_list_ = list;
+    std::vector<Call> calls = run_failing({"export", "1"}, 0, "").calls;
+    auto reads = std::count_if(calls.begin(), calls.end(), [](const Call& c) { return c.name == "read_at"; });
+    ASSERT_GE(reads, 3) << "a list of more than one read";
+    for (long long n = 1; n <= reads; ++n) {
         SCOPED_TRACE("read_at:" + std::to_string(n));
         RunResult exported = with_lf(run_program(
             {"env", "ZELTA_FAIL_CALL=read_at:" + std::to_string(n), ZELTA_FAULTY_LIST_PROGRAM, "export", "1"},
@@ -703,11 +707,15 @@ TEST_F(EveryToolCall, AListReadInPartIsLeftAsItWas)
         GTEST_SKIP() << "needs the fault switch of the program as built";
     const std::vector<std::string> commands[] = {{"focus", "1"}, {"shuffle", "1", "--seed", "5"}, {"reset", "1"}};
     for (const std::vector<std::string>& arguments : commands) {
-        for (const char* which : {"read_at:1", "read_at:2", "read_at:3"}) {
+        // Each read the command makes, the last, which finds the end, among them.
+        std::vector<Call> calls = run_failing(arguments, 0, "").calls;
+        auto reads = std::count_if(calls.begin(), calls.end(), [](const Call& c) { return c.name == "read_at"; });
+        ASSERT_GE(reads, 2);
+        for (long long n = 1; n <= reads; ++n) {
+            std::string which = "read_at:" + std::to_string(n);
             SCOPED_TRACE(arguments[0] + " " + which);
             put_list(1, OLD_LIST);
-            std::vector<std::string> command = {"env", std::string("ZELTA_FAIL_CALL=") + which,
-                                                ZELTA_FAULTY_LIST_PROGRAM};
+            std::vector<std::string> command = {"env", "ZELTA_FAIL_CALL=" + which, ZELTA_FAULTY_LIST_PROGRAM};
             command.insert(command.end(), arguments.begin(), arguments.end());
             RunResult run = with_lf(run_program(command, dir_.path(), ""));
             EXPECT_EQ(run.exit_status, 1);

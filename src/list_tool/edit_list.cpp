@@ -44,7 +44,8 @@ std::optional<Original> read_original(int list)
         return std::nullopt;
     end_text(text, *examination);
     if (text.findings.empty()) {
-        original.text = std::move(text.text);
+        for (const std::string& piece : text.text)
+            original.text += piece;
         return original;
     }
     for (const Finding& finding : text.findings)

@@ -162,6 +162,18 @@ std::string_view exported_status(std::string_view status, const std::string& lin
     return marked_remembered(status.data()) ? REMEMBERED : NOT_REMEMBERED;
 }
 
+// The text's pieces are of about this many bytes, so that holding the
+// text costs its size, not the copy a string that grows makes of it.
+constexpr std::size_t TEXT_PIECE = 1 << 20;
+
+// The piece of `exported`'s text that the next line goes into.
+std::string& piece_to_fill(ListText& exported)
+{
+    if (exported.text.empty() || exported.text.back().size() >= TEXT_PIECE)
+        exported.text.emplace_back();
+    return exported.text.back();
+}
+
 // The text of one line the drill read as `entry`, `raw` as the file holds
 // it up to its LF; a finding at `line_number` where the two differ.
 void export_line(ListText& exported, std::size_t line_number, std::string_view raw, const WordEntry& entry)
@@ -186,10 +198,11 @@ void export_line(ListText& exported, std::size_t line_number, std::string_view r
         why.push_back("blanks at an end of the word, which new drops");
     std::string_view status = exported_status({entry.status, entry.status_size}, line, fields, why);
 
-    exported.text += text;
+    std::string& piece = piece_to_fill(exported);
+    piece += text;
     if (!status.empty())
-        exported.text += STATUS_SEPARATOR + std::string(status);
-    exported.text += '\n';
+        piece += STATUS_SEPARATOR + std::string(status);
+    piece += '\n';
     if (why.empty())
         return;
     std::string message;
@@ -208,14 +221,15 @@ void convert_waiting(ListText& exported)
 {
     std::size_t failed_at = 0;
     if (std::optional<std::string> utf8 = convert_text(exported.waiting, Encoding::Cp932, Encoding::Utf8, failed_at)) {
-        exported.text += *utf8;
+        piece_to_fill(exported) += *utf8;
     } else {
         std::vector<std::string> why;
         for (std::string_view rest = exported.waiting; !rest.empty();) {
             std::size_t tab = rest.find(STATUS_SEPARATOR);
             std::size_t lf = rest.find('\n');
-            exported.text += exportable_word(rest.substr(0, tab), why);
-            exported.text += rest.substr(tab, lf + 1 - tab);
+            std::string& piece = piece_to_fill(exported);
+            piece += exportable_word(rest.substr(0, tab), why);
+            piece += rest.substr(tab, lf + 1 - tab);
             rest.remove_prefix(lf + 1);
         }
     }
@@ -259,7 +273,7 @@ void end_text(ListText& exported, const Examination& examination)
             {examination.mark_line, "a byte 0x1A, after which the drill reads nothing: the text leaves out the " +
                                         std::to_string(examination.after_mark) + " bytes after it"});
     // new makes no list without words, so this text cannot make it again.
-    if (exported.text.empty())
+    if (exported.text.empty())  // no piece, as none is made empty
         exported.findings.push_back(
             {0, "no word the drill reads: new makes no empty list, so the text cannot make this one again"});
 }
@@ -273,7 +287,7 @@ int export_list(ListRange lists)
 {
     // Whole or not at all: part of a range, piped into new, would put the
     // lists after a missing one into the wrong lists.
-    std::string text;
+    std::vector<std::string> text;
     std::vector<std::pair<std::string, Finding>> findings;
     for (int list = lists.first; list <= lists.last; ++list) {
         std::string path = list_path(list);
@@ -291,8 +305,8 @@ int export_list(ListRange lists)
         }
         end_text(exported, examination);
         if (lists.last != lists.first)
-            text += LIST_BREAK + path + '\n';
-        text += exported.text;
+            text.push_back(LIST_BREAK + path + '\n');
+        std::move(exported.text.begin(), exported.text.end(), std::back_inserter(text));
         for (Finding& finding : exported.findings)
             findings.emplace_back(path, std::move(finding));
     }

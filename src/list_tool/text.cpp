@@ -237,10 +237,22 @@ void report_line(std::string_view path, std::size_t line, std::string_view messa
     write_errors(std::string(path) + ":" + std::to_string(line) + ": " + std::string(message) + "\n");
 }
 
-bool write_output(std::string_view bytes)
+// Standard output flushed after `written`, or said to have failed.
+static bool flushed(bool written)
 {
-    if (write_text(TextStream::Output, bytes) && flush_text(TextStream::Output))
+    if (written && flush_text(TextStream::Output))
         return true;
     complain(std::string("cannot write standard output: ") + std::strerror(errno));
     return false;
+}
+
+bool write_output(std::string_view bytes)
+{
+    return flushed(write_text(TextStream::Output, bytes));
+}
+
+bool write_output(const std::vector<std::string>& pieces)
+{
+    return flushed(std::all_of(pieces.begin(), pieces.end(),
+                               [](const std::string& piece) { return write_text(TextStream::Output, piece); }));
 }

@@ -58,6 +58,8 @@ void report_line(std::string_view path, std::size_t line, std::string_view messa
 // Everything zelta-list writes goes through it or write_errors, as the
 // platform has text (write_text): on a Windows console, as characters.
 bool write_output(std::string_view bytes);
+// The same of `pieces`, one after another.
+bool write_output(const std::vector<std::string>& pieces);
 // Writes `text` to standard error as it is, after what came before on
 // standard output.
 void write_errors(std::string_view text);

@@ -114,7 +114,7 @@ std::optional<NewLists> place_words(std::string_view text, const TextRules& rule
 
 // A list as export writes it (export_list.cpp), made a line at a time.
 struct ListText {
-    std::string text;               // UTF-8, the word, a tab and the status a line
+    std::vector<std::string> text;  // UTF-8, the word, a tab and the status a line, in pieces
     std::vector<Finding> findings;  // the lines whose text is not what the file holds
     std::string waiting;            // lines in code page 932, to be converted at once
     std::size_t lines = 0;          // those added

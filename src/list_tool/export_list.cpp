@@ -219,6 +219,8 @@ void export_line(ListText& exported, std::size_t line_number, std::string_view r
 // line is made as a line with a spoiled word would be.
 void convert_waiting(ListText& exported)
 {
+    if (exported.waiting.empty())
+        return;
     std::size_t failed_at = 0;
     if (std::optional<std::string> utf8 = convert_text(exported.waiting, Encoding::Cp932, Encoding::Utf8, failed_at)) {
         piece_to_fill(exported) += *utf8;

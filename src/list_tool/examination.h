@@ -35,6 +35,8 @@ struct ListLine {
     std::int64_t offset = 0;  // where in the file it begins
     WordEntry entry;          // its fields, as the drill takes them
     LineRead read;            // where it lies, for writing a status into it
+    // Its fields where it is of the usual form (usual_fields), as most are.
+    std::optional<LineFields> usual;
 };
 
 // What is found of a list as a whole, once each line has been given.

@@ -86,11 +86,12 @@ void check_fields(LineFindings& findings, std::size_t n, const std::string& line
 
 // The findings about one line, `raw` as in the file up to its LF, if it
 // has one (`ended`).
-void check_line(LineFindings& findings, std::size_t n, std::string_view raw, bool ended, const WordEntry& entry,
-                const LineRead& read)
+void check_line(LineFindings& findings, std::size_t n, std::string_view raw, bool ended, const ListLine& given)
 {
+    const WordEntry& entry = given.entry;
+    const LineRead& read = given.read;
     // Most lines: nothing to find, seen without the work of finding it.
-    if (ended && read.status_offset != NO_STATUS_FIELD && usual_fields(raw))
+    if (given.usual && read.status_offset != NO_STATUS_FIELD)
         return;
     std::string line = without_crs(raw);
     if (line.empty())
@@ -292,7 +293,9 @@ Examination examine(ListBytes& list, const ExaminationCalls& calls)
         if (line.bytes.empty())
             break;
         std::string_view raw = line.bytes.substr(0, line.bytes.size() - (ended ? 1 : 0));
-        std::size_t stop = where_reading_stops(raw, ended);
+        // Most lines: of the usual form, with no end mark and one CR.
+        line.usual = ended ? usual_fields(raw) : std::nullopt;
+        std::size_t stop = line.usual ? std::string_view::npos : where_reading_stops(raw, ended);
         bool whole = stop == std::string_view::npos;
         if (!whole)
             raw = raw.substr(0, stop);
@@ -300,10 +303,13 @@ Examination examine(ListBytes& list, const ExaminationCalls& calls)
         if (whole || !only_crs(raw)) {
             std::optional<LineRead> read = read_entry(reader, line.entry, ALL_FIELDS);
             // The window may have moved as the reader read on.
-            std::size_t raw_size = raw.size();
-            line.bytes = list.from(at).substr(0, line.bytes.size());
-            raw = line.bytes.substr(0, raw_size);
-            if (!read || read->length != length_as_read(raw, ended && whole)) {
+            if (std::string_view now = list.from(at).substr(0, line.bytes.size()); now.data() != line.bytes.data()) {
+                raw = now.substr(0, raw.size());
+                line.bytes = now;
+                line.usual = line.usual ? usual_fields(raw) : std::nullopt;
+            }
+            std::size_t length = line.usual ? raw.size() : length_as_read(raw, ended && whole);
+            if (!read || read->length != length) {
                 examination.read_to_end = false;
                 return examination;
             }
@@ -322,7 +328,7 @@ Examination examine(ListBytes& list, const ExaminationCalls& calls)
         if (!ended)
             examination.unended_line = n;
         if (findings)
-            check_line(*findings, n, raw, ended, line.entry, line.read);
+            check_line(*findings, n, raw, ended, line);
         at += static_cast<std::int64_t>(line.bytes.size());
     }
     examination.size = list.held_end();

@@ -252,7 +252,7 @@ void add_to_text(ListText& exported, int list, const ListLine& line)
     std::string_view raw = line.bytes.substr(0, std::min(line.bytes.find('\n'), line.bytes.find(END_MARK)));
     // A line of the usual form whose word has no blank at an end is the
     // word, a tab and the status, converted with many others at once.
-    std::optional<LineFields> fields = usual_fields(raw);
+    const std::optional<LineFields>& fields = line.usual;
     if (fields && !fields->word.starts_with(' ') && !fields->word.ends_with(' ') &&
         !fields->word.starts_with(IDEOGRAPHIC_SPACE) && !fields->word.ends_with(IDEOGRAPHIC_SPACE)) {
         exported.waiting += fields->word;

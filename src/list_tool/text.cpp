@@ -146,12 +146,29 @@ const std::array<Made, 256>& row_of(MadeOf& made, unsigned char lead)
     return row;
 }
 
+// Whether the eight bytes from `bytes` are all from 0x20 to 0x7E, the
+// plain characters that code page 932 shares with ASCII: looked at at
+// once, as most of a list's words are English.
+bool plain_ascii_8(const char* bytes)
+{
+    constexpr std::uint64_t ONES = 0x0101010101010101;
+    constexpr std::uint64_t HIGH = 0x8080808080808080;
+    std::uint64_t x = 0;
+    std::memcpy(&x, bytes, sizeof x);
+    auto any_below = [](std::uint64_t v, std::uint64_t n) { return (v - ONES * n) & ~v & HIGH; };
+    return ((x & HIGH) | any_below(x, 0x20) | any_below(x ^ (ONES * 0x7F), 1)) == 0;
+}
+
 }  // namespace
 
 bool plain_cp932(std::string_view cp932)
 {
     static MadeOf made = {};
     for (std::size_t at = 0; at < cp932.size();) {
+        if (cp932.size() - at >= 8 && plain_ascii_8(cp932.data() + at)) {
+            at += 8;
+            continue;
+        }
         auto first = static_cast<unsigned char>(cp932[at]);
         if (first < 0x80) {
             if (first < 0x20 || first == 0x7F)

@@ -44,13 +44,16 @@ std::function<void(Finding&&)> faults_into(std::optional<Finding>& fault);
 // Says that list `list` is left as it is, after the line in the way.
 void refuse_for_line(int list, const Finding& line);
 
-// A line of a list as focus and shuffle move it: where its bytes lie in
-// the list's bytes, and what focus looks at.
+// A line of a list as focus and shuffle move it: where it begins in the
+// list's bytes, and what focus looks at, in eight bytes, as a list may
+// have a million of them. It ends at its LF, as every line that moves does.
 struct PlacedLine {
-    std::size_t offset = 0;       // where it begins
-    std::size_t size = 0;         // its bytes, line break and all
-    bool not_remembered = false;  // its status begins as NOT_REMEMBERED does
+    std::uint64_t offset : 63;
+    std::uint64_t not_remembered : 1;  // its status begins as NOT_REMEMBERED does
 };
+static_assert(sizeof(PlacedLine) == 8);
+// The bytes of `line`, which lies in `bytes`.
+std::string_view placed_bytes(const PlacedLine& line, std::string_view bytes);
 // The bytes of `lines`, which lie in `bytes`, one after another.
 std::string lines_in_order(const std::vector<PlacedLine>& lines, std::string_view bytes);
 

@@ -11,7 +11,7 @@ namespace {
 
 bool not_yet_remembered(const PlacedLine& line)
 {
-    return line.not_remembered;
+    return line.not_remembered != 0;
 }
 
 // The lines not yet remembered, then the others, each in its order.
@@ -21,8 +21,8 @@ std::string not_yet_remembered_first(const std::vector<PlacedLine>& lines, std::
     text.reserve(bytes.size());
     for (bool first : {true, false})
         for (const PlacedLine& line : lines)
-            if (line.not_remembered == first)
-                text += bytes.substr(line.offset, line.size);
+            if ((line.not_remembered != 0) == first)
+                text += placed_bytes(line, bytes);
     return text;
 }
 

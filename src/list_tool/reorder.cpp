@@ -38,12 +38,18 @@ void refuse_for_line(int list, const Finding& line)
     complain(path + " is left as it is; 'zelta-list check " + std::to_string(list) + "' says what to mend");
 }
 
+std::string_view placed_bytes(const PlacedLine& line, std::string_view bytes)
+{
+    std::string_view from = bytes.substr(line.offset);
+    return from.substr(0, from.find('\n') + 1);
+}
+
 std::string lines_in_order(const std::vector<PlacedLine>& lines, std::string_view bytes)
 {
     std::string text;
     text.reserve(bytes.size());
     for (const PlacedLine& line : lines)
-        text += bytes.substr(line.offset, line.size);
+        text += placed_bytes(line, bytes);
     return text;
 }
 
@@ -59,14 +65,13 @@ int reorder_list(int list, const Arrange& arrange)
     }
     std::optional<std::string> read = read_list_bytes(file);
     close_list(file);
-    std::string bytes = read.value_or("");
+    std::string bytes = read ? std::move(*read) : std::string();
     // A place for each line, made once: a list grows by a line at a time.
     std::vector<PlacedLine> lines;
     lines.reserve(static_cast<std::size_t>(std::count(bytes.begin(), bytes.end(), '\n')) + 1);
     std::optional<Finding> fault;
     auto place = [&](const ListLine& line) {
-        lines.push_back(
-            {static_cast<std::size_t>(line.offset), line.bytes.size(), marked_not_remembered(line.entry.status)});
+        lines.push_back({static_cast<std::uint64_t>(line.offset), marked_not_remembered(line.entry.status)});
     };
     Examination examination = examine_bytes(bytes, {place, faults_into(fault)});
     if (!read || !examination.read_to_end) {

@@ -32,7 +32,7 @@ void shuffle_lines(std::vector<PlacedLine>& lines, std::string_view bytes, std::
     std::mt19937_64 random(seed);
     // From the same start whatever the order now, so that a seed gives
     // one order of the list however often it is shuffled.
-    auto text = [bytes](const PlacedLine& line) { return bytes.substr(line.offset, line.size); };
+    auto text = [bytes](const PlacedLine& line) { return placed_bytes(line, bytes); };
     std::sort(lines.begin(), lines.end(), [&](const PlacedLine& a, const PlacedLine& b) { return text(a) < text(b); });
     // Fisher and Yates: each order as likely as any other.
     for (std::size_t i = lines.size(); i > 1; --i)

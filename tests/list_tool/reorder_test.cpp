@@ -412,7 +412,7 @@ std::map<std::string, int> orders_drawn(std::size_t count, std::uint64_t seeds)
     for (std::uint64_t seed = 0; seed < seeds; ++seed) {
         std::vector<PlacedLine> lines;
         for (std::size_t i = 0; i < count; ++i)
-            lines.push_back({i * LINE_SIZE, LINE_SIZE});
+            lines.push_back({i * LINE_SIZE, 0});
         shuffle_lines(lines, bytes, seed);
         std::string order;
         for (const PlacedLine& line : lines)

@@ -64,6 +64,7 @@ struct Examination {
 struct ExaminationCalls {
     std::function<void(const ListLine&)> line;
     std::function<void(Finding&&)> found;
+    bool usual = false;  // each line given with its fields where it is of the usual form (always, with `found`)
 };
 
 // The bytes of the list open in `file`, all of them; nothing on a read error.

@@ -91,7 +91,7 @@ void check_line(LineFindings& findings, std::size_t n, std::string_view raw, boo
     const WordEntry& entry = given.entry;
     const LineRead& read = given.read;
     // Most lines: nothing to find, seen without the work of finding it.
-    if (given.usual && read.status_offset != NO_STATUS_FIELD)
+    if (ended && given.usual && read.status_offset != NO_STATUS_FIELD)
         return;
     std::string line = without_crs(raw);
     if (line.empty())
@@ -280,6 +280,7 @@ Examination examine(ListBytes& list, const ExaminationCalls& calls)
     std::optional<LineFindings> findings;
     if (calls.found)
         findings.emplace(LineFindings{calls.found});
+    bool want_usual = calls.usual || findings;
     ListFile reader;
     open_list_over(
         reader, [&list](char* into, std::size_t size, std::int64_t offset) { return serve(list, into, size, offset); });
@@ -292,28 +293,27 @@ Examination examine(ListBytes& list, const ExaminationCalls& calls)
         line.offset = at;
         if (line.bytes.empty())
             break;
+        std::optional<LineRead> read = read_entry(reader, line.entry, ALL_FIELDS);
+        // The window may have moved as the reader read on.
+        line.bytes = list.from(at).substr(0, line.bytes.size());
         std::string_view raw = line.bytes.substr(0, line.bytes.size() - (ended ? 1 : 0));
-        // Most lines: of the usual form, with no end mark and one CR.
-        line.usual = ended ? usual_fields(raw) : std::nullopt;
-        std::size_t stop = line.usual ? std::string_view::npos : where_reading_stops(raw, ended);
+        // Most lines end in one CR and the LF, and the reader read all but
+        // the LF: none of them has an end mark, which would have stopped it.
+        bool usual_end = read && ended && raw.ends_with('\r') && read->length == raw.size();
+        std::size_t stop = usual_end ? std::string_view::npos : where_reading_stops(raw, ended);
         bool whole = stop == std::string_view::npos;
         if (!whole)
             raw = raw.substr(0, stop);
-        // CRs alone before where reading stops: the reader reads nothing more.
-        if (whole || !only_crs(raw)) {
-            std::optional<LineRead> read = read_entry(reader, line.entry, ALL_FIELDS);
-            // The window may have moved as the reader read on.
-            if (std::string_view now = list.from(at).substr(0, line.bytes.size()); now.data() != line.bytes.data()) {
-                raw = now.substr(0, raw.size());
-                line.bytes = now;
-                line.usual = line.usual ? usual_fields(raw) : std::nullopt;
-            }
-            std::size_t length = line.usual ? raw.size() : length_as_read(raw, ended && whole);
-            if (!read || read->length != length) {
-                examination.read_to_end = false;
-                return examination;
-            }
+        // CRs alone before where reading stops: the reader reads nothing.
+        bool read_nothing = !whole && only_crs(raw);
+        if (read_nothing ? read.has_value()
+                         : !read || (!usual_end && read->length != length_as_read(raw, ended && whole))) {
+            examination.read_to_end = false;
+            return examination;
+        }
+        if (!read_nothing) {
             line.read = *read;
+            line.usual = usual_end && want_usual ? usual_fields(raw) : std::nullopt;
             ++examination.lines;
             calls.line(line);
         }

@@ -282,7 +282,7 @@ void end_text(ListText& exported, const Examination& examination)
 
 ExaminationCalls making_text(ListText& exported, int list)
 {
-    return {[&exported, list](const ListLine& line) { add_to_text(exported, list, line); }, nullptr};
+    return {[&exported, list](const ListLine& line) { add_to_text(exported, list, line); }, nullptr, true};
 }
 
 int export_list(ListRange lists)

@@ -109,7 +109,7 @@ bool words_given(const std::vector<std::string>& arguments, std::vector<NewWord>
 }
 
 // The number of an entry, if its field is one.
-std::optional<int> entry_number(const WordEntry& entry)
+std::optional<int> entry_number(const EntryView& entry)
 {
     std::string_view text(entry.number, entry.number_size);
     int number = 0;

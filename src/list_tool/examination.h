@@ -33,7 +33,7 @@ struct Finding {
 struct ListLine {
     std::string_view bytes;   // the line and its line break
     std::int64_t offset = 0;  // where in the file it begins
-    WordEntry entry;          // its fields, as the drill takes them
+    EntryView entry;          // its fields, as the drill takes them, while it is given
     LineRead read;            // where it lies, for writing a status into it
     // Its fields where it is of the usual form (usual_fields), as most are.
     std::optional<LineFields> usual;

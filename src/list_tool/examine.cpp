@@ -26,7 +26,7 @@ struct LineFindings {
 };
 
 // What the drill reads a line as, for a line it reads otherwise than it looks.
-std::string as_read(const WordEntry& entry)
+std::string as_read(const EntryView& entry)
 {
     std::string read = "number " + quoted(shown_text({entry.number, entry.number_size}));
     if (entry.word_size == 0)
@@ -48,7 +48,7 @@ std::string what_status_is(std::string_view status, bool saved)
 }
 
 // The findings about the fields of a line that is not empty.
-void check_fields(LineFindings& findings, std::size_t n, const std::string& line, const WordEntry& entry,
+void check_fields(LineFindings& findings, std::size_t n, const std::string& line, const EntryView& entry,
                   const LineRead& read)
 {
     if (line.size() >= LINE_LIMIT)
@@ -88,7 +88,7 @@ void check_fields(LineFindings& findings, std::size_t n, const std::string& line
 // has one (`ended`).
 void check_line(LineFindings& findings, std::size_t n, std::string_view raw, bool ended, const ListLine& given)
 {
-    const WordEntry& entry = given.entry;
+    const EntryView& entry = given.entry;
     const LineRead& read = given.read;
     // Most lines: nothing to find, seen without the work of finding it.
     if (ended && given.usual && read.status_offset != NO_STATUS_FIELD)
@@ -285,6 +285,7 @@ Examination examine(ListBytes& list, const ExaminationCalls& calls)
     open_list_over(
         reader, [&list](char* into, std::size_t size, std::int64_t offset) { return serve(list, into, size, offset); });
     ListLine line;
+    WordEntry entry;  // where the reader puts a line it cannot give where it lies
     std::int64_t at = 0;
     for (std::size_t n = 1;; ++n) {
         drop_before(list, at);
@@ -293,7 +294,7 @@ Examination examine(ListBytes& list, const ExaminationCalls& calls)
         line.offset = at;
         if (line.bytes.empty())
             break;
-        std::optional<LineRead> read = read_entry(reader, line.entry, ALL_FIELDS);
+        std::optional<LineRead> read = read_entry_view(reader, entry, line.entry, ALL_FIELDS);
         // The window may have moved as the reader read on.
         line.bytes = list.from(at).substr(0, line.bytes.size());
         std::string_view raw = line.bytes.substr(0, line.bytes.size() - (ended ? 1 : 0));

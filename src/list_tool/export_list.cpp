@@ -176,7 +176,7 @@ std::string& piece_to_fill(ListText& exported)
 
 // The text of one line the drill read as `entry`, `raw` as the file holds
 // it up to its LF; a finding at `line_number` where the two differ.
-void export_line(ListText& exported, std::size_t line_number, std::string_view raw, const WordEntry& entry)
+void export_line(ListText& exported, std::size_t line_number, std::string_view raw, const EntryView& entry)
 {
     std::string line = without_crs(raw);
     LineFields fields = split_line(line);

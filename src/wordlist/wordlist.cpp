@@ -269,6 +269,19 @@ std::optional<LineRead> read_entry(ListFile& file, WordEntry& entry, FieldSet fi
     return read_general_line(*file.reader, entry, fields);
 }
 
+std::optional<LineRead> read_entry_view(ListFile& file, WordEntry& entry, EntryView& view, FieldSet fields)
+{
+    std::optional<LineRead> line =
+        take_buffered_line(*file.reader, [&](const char* start, const whole_line::WholeLine& whole) {
+            view = whole_line::view_fields(start, whole.fields, fields, whole.length);
+        });
+    if (line)
+        return line;
+    line = read_general_line(*file.reader, entry, fields);
+    view = view_of(entry);
+    return line;
+}
+
 void for_each_entry(ListFile& file, WordEntry& entry, FieldSet fields,
                     const std::function<bool(const EntryView&)>& each)
 {

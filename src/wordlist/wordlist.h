@@ -142,6 +142,11 @@ struct LineRead {
 // file stays one entry.
 std::optional<LineRead> read_entry(ListFile& file, WordEntry& entry, FieldSet fields);
 
+// read_entry with the fields where they lie, as for_each_entry gives them:
+// `view` holds them in the list's buffer, or in `entry` for a line that had
+// to be read elsewhere, until the next read.
+std::optional<LineRead> read_entry_view(ListFile& file, WordEntry& entry, EntryView& view, FieldSet fields);
+
 // read_entry from the next line to the end of the list, for a command that
 // wants every entry and nothing else: `each(view)` is called for every
 // entry until it gives false, with its fields where they lie, and `entry`

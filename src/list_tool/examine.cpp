@@ -366,16 +366,28 @@ std::string without_crs(std::string_view raw)
 
 std::optional<std::string> read_list_bytes(const ListFile& file)
 {
-    std::string bytes;
-    char buffer[64 * 1024];
+    // Read in pieces and then joined, each let go as it is copied: a string
+    // that grows as it is read holds the list twice when it last grows.
+    std::vector<std::string> pieces;
+    std::size_t size = 0;
     for (;;) {
-        std::int64_t n = read_list_at(file, buffer, sizeof buffer, static_cast<std::int64_t>(bytes.size()));
+        std::string piece(READ_CHUNK, '\0');
+        std::int64_t n = read_list_at(file, piece.data(), piece.size(), static_cast<std::int64_t>(size));
         if (n < 0)
             return std::nullopt;
         if (n == 0)
-            return bytes;
-        bytes.append(buffer, static_cast<std::size_t>(n));
+            break;
+        piece.resize(static_cast<std::size_t>(n));
+        size += piece.size();
+        pieces.push_back(std::move(piece));
     }
+    std::string bytes;
+    bytes.reserve(size);
+    for (std::string& piece : pieces) {
+        bytes += piece;
+        std::string().swap(piece);
+    }
+    return bytes;
 }
 
 Examination examine_file(const ListFile& file, const ExaminationCalls& calls)

@@ -611,13 +611,14 @@ TEST_F(EveryToolCall, AReadThatFailsInTheLastLineOfALongListIsTold)
 {
     if (!native_program())
         GTEST_SKIP() << "needs the fault switch of the program as built";
-    // The last line begins before 64 KiB, a read, and ends after it.
+    // The last line begins before 256 KiB, a read, and ends after it.
+    constexpr std::size_t READ = 256 * 1024;
     std::string bytes;
-    for (int i = 1; bytes.size() < 65536 - 20; ++i)
+    for (int i = 1; bytes.size() < READ - 20; ++i)
         bytes += std::to_string(i % 60 + 1) + ",word" + std::to_string(i) + ",NO\r\n";
     const std::size_t last_line = bytes.size();
     bytes += "9,the-last-word-of-all,OK\r\n";
-    ASSERT_GT(bytes.size(), 65536u);
+    ASSERT_GT(bytes.size(), READ);
     put_list(1, bytes);
     fs::path log = log_dir_.path() / "calls.log";
     ASSERT_EQ(run_faulty(dir_.path(), "", {"reset", "1"}, "", log).exit_status, 0);

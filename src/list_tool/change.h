@@ -32,6 +32,8 @@ bool list_exists(const std::string& path);
 // where `replace`, and says how it failed where it did: that it was not
 // written, or that it was but a step after failed.
 Replaced replace_list(const std::string& path, std::string_view bytes, bool replace);
+// The same, of `bytes` given in pieces as they are made.
+Replaced replace_list(const std::string& path, const NextPiece& bytes, bool replace);
 
 // The first line that keeps the lines of a list from moving, or from
 // having lines put after them: one that check finds fault with (the first
@@ -54,13 +56,10 @@ struct PlacedLine {
 static_assert(sizeof(PlacedLine) == 8);
 // The bytes of `line`, which lies in `bytes`.
 std::string_view placed_bytes(const PlacedLine& line, std::string_view bytes);
-// The bytes of `lines`, which lie in `bytes`, one after another.
-std::string lines_in_order(const std::vector<PlacedLine>& lines, std::string_view bytes);
 
-// Puts the lines of list N in the order that `arrange` gives their bytes,
-// whole, and replaces the list at once; refuses a list with a line it
-// cannot move.
-using Arrange = std::function<std::string(std::vector<PlacedLine>& lines, std::string_view bytes)>;
+// Puts the lines of list N in the order that `arrange` gives them, whole,
+// and replaces the list at once; refuses a list with a line it cannot move.
+using Arrange = std::function<void(std::vector<PlacedLine>& lines, std::string_view bytes)>;
 int reorder_list(int list, const Arrange& arrange);
 // shuffle's order (shuffle_list.cpp): the lines in the order that `seed`
 // gives them, whatever their order now.

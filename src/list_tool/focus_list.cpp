@@ -14,28 +14,16 @@ bool not_yet_remembered(const PlacedLine& line)
     return line.not_remembered != 0;
 }
 
-// The lines not yet remembered, then the others, each in its order.
-std::string not_yet_remembered_first(const std::vector<PlacedLine>& lines, std::string_view bytes)
-{
-    std::string text;
-    text.reserve(bytes.size());
-    for (bool first : {true, false})
-        for (const PlacedLine& line : lines)
-            if ((line.not_remembered != 0) == first)
-                text += placed_bytes(line, bytes);
-    return text;
-}
-
 }  // namespace
 
 int focus_list(int list)
 {
     std::ptrdiff_t moved = 0;
     bool in_place = true;
-    int status = reorder_list(list, [&](std::vector<PlacedLine>& lines, std::string_view bytes) {
+    int status = reorder_list(list, [&](std::vector<PlacedLine>& lines, std::string_view) {
         moved = std::count_if(lines.begin(), lines.end(), not_yet_remembered);
         in_place = std::is_partitioned(lines.begin(), lines.end(), not_yet_remembered);
-        return not_yet_remembered_first(lines, bytes);
+        std::stable_partition(lines.begin(), lines.end(), not_yet_remembered);
     });
     if (status != EXIT_DONE)
         return status;

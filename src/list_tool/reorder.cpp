@@ -4,6 +4,7 @@
 #include "change.h"
 
 #include <algorithm>
+#include <utility>
 
 #include "commands.h"
 #include "text.h"
@@ -44,14 +45,25 @@ std::string_view placed_bytes(const PlacedLine& line, std::string_view bytes)
     return from.substr(0, from.find('\n') + 1);
 }
 
-std::string lines_in_order(const std::vector<PlacedLine>& lines, std::string_view bytes)
+namespace {
+
+// The most bytes of the new list made at once, as it is written.
+constexpr std::size_t PIECE = 1 << 20;
+
+// Whether `lines`, which lie in `bytes`, are in the order they have there.
+bool in_their_order(const std::vector<PlacedLine>& lines, std::string_view bytes)
 {
-    std::string text;
-    text.reserve(bytes.size());
-    for (const PlacedLine& line : lines)
-        text += placed_bytes(line, bytes);
-    return text;
+    std::size_t at = 0;
+    for (const PlacedLine& line : lines) {
+        std::string_view text = placed_bytes(line, bytes);
+        if (bytes.substr(at, text.size()) != text)
+            return false;
+        at += text.size();
+    }
+    return true;
 }
+
+}  // namespace
 
 int reorder_list(int list, const Arrange& arrange)
 {
@@ -85,9 +97,20 @@ int reorder_list(int list, const Arrange& arrange)
 
     // The lines before what the drill does not read move; that stays after them.
     lines.resize(examination.whole_lines);
-    std::string reordered = arrange(lines, bytes);
-    reordered += std::string_view(bytes).substr(static_cast<std::size_t>(examination.rest));
-    if (reordered == bytes)
+    arrange(lines, bytes);
+    if (in_their_order(lines, bytes))
         return EXIT_DONE;  // already in that order: nothing to write
-    return replace_list(path, reordered, true) == Replaced::Done ? EXIT_DONE : EXIT_REFUSED;
+    // Made a piece at a time as it is written, so that the list is not held twice.
+    std::string_view rest = std::string_view(bytes).substr(static_cast<std::size_t>(examination.rest));
+    std::string piece;
+    std::size_t next = 0;
+    auto next_piece = [&]() -> std::string_view {
+        piece.clear();
+        while (next < lines.size() && piece.size() < PIECE)
+            piece += placed_bytes(lines[next++], bytes);
+        if (piece.empty())
+            return std::exchange(rest, {});  // what the drill does not read, after the lines
+        return piece;
+    };
+    return replace_list(path, next_piece, true) == Replaced::Done ? EXIT_DONE : EXIT_REFUSED;
 }

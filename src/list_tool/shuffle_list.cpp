@@ -70,10 +70,8 @@ std::optional<std::uint64_t> parse_seed(std::string_view text)
 int shuffle_list(int list, std::optional<std::uint64_t> seed)
 {
     std::uint64_t drawn = seed ? *seed : (std::uint64_t{std::random_device{}()} << 32) ^ std::random_device{}();
-    int status = reorder_list(list, [&](std::vector<PlacedLine>& lines, std::string_view bytes) {
-        shuffle_lines(lines, bytes, drawn);
-        return lines_in_order(lines, bytes);
-    });
+    int status = reorder_list(
+        list, [&](std::vector<PlacedLine>& lines, std::string_view bytes) { shuffle_lines(lines, bytes, drawn); });
     if (status != EXIT_DONE)
         return status;
     // A seed drawn is told, so that the learner can have the order again.

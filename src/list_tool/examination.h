@@ -1,8 +1,8 @@
 // The examination of a list: each of its lines read by the drill's own
 // reader, for what the drill makes of it, and looked at as the bytes it is,
 // for what check finds in it. Every command that reads a list reads it
-// whole through here, and moves or adds lines only where the examination
-// finds nothing in the way.
+// through here, each byte of the file once, and moves or adds lines only
+// where the examination finds nothing in the way.
 #pragma once
 
 #include <cstddef>
@@ -90,8 +90,8 @@ inline constexpr const char* NOT_READ_TO_ITS_END = "cannot be read to its end";
 // change the list says so too.
 void refuse_unread(const std::string& path, bool to_change);
 // The list open in `file` read whole, its bytes into `bytes`, and examined,
-// or nothing, having said so (refuse_unread), when it could not be read to
-// its end.
+// for a command that changes it; or nothing, having said so (refuse_unread),
+// when it could not be read to its end.
 std::optional<Examination> read_whole_list(ListFile& file, const std::string& path, std::string& bytes,
                                            const ExaminationCalls& calls);
 

@@ -232,16 +232,14 @@ bool words_from(ListBytes& list, std::int64_t at)
     }
 }
 
-// Notes where the drill stops reading, at line `n`, `stop` bytes from
-// offset `at`: an end mark, or CRs alone at the end. Reads on to the end
-// of the list.
+// Notes where the drill stops reading, at line `n`, file offset `at`: an
+// end mark, or CRs alone at the end of the list. Reads on to the end of
+// the list.
 void note_end(Examination& examination, ListBytes& list, LineFindings* findings, std::size_t n, std::int64_t at)
 {
     bool mark = list.from(at).starts_with(END_MARK);
     // Words after a mark are lost to the drill; nothing but line breaks is only worth a note.
     bool words_after = mark && words_from(list, at + 1);
-    while (read_more(list)) {
-    }
     examination.size = list.held_end();
     if (mark) {
         examination.mark_line = n;

@@ -7,6 +7,7 @@
 #include "platform.h"
 #include "windows_calls.h"
 
+#include <cwchar>
 #include <io.h>
 #include <windows.h>
 
@@ -182,6 +183,25 @@ static std::wstring quoted_argument(const std::wstring& argument)
     return quoted + L"\"";
 }
 
+// Whether the program that `editor` names first (in double quotes where it
+// holds blanks) is a batch file on PATH, with or without its extension.
+static bool names_a_batch_file(const std::wstring& editor)
+{
+    bool quoted = editor.starts_with(L'"');
+    std::size_t end = editor.find(quoted ? L'"' : L' ', quoted ? 1 : 0);
+    std::wstring program = editor.substr(quoted ? 1 : 0, end == std::wstring::npos ? end : end - (quoted ? 1 : 0));
+    if (program.empty())
+        return false;
+    for (const wchar_t* extension : {L".cmd", L".bat"}) {
+        wchar_t found[MAX_PATH];
+        DWORD size = ::SearchPathW(nullptr, program.c_str(), extension, MAX_PATH, found, nullptr);
+        std::size_t length = std::wcslen(extension);
+        if (size > length && size < MAX_PATH && ::_wcsicmp(found + size - length, extension) == 0)
+            return true;
+    }
+    return false;
+}
+
 int run_editor(const std::string& editor, const std::string& file, std::string& error)
 {
     std::wstring name = wide(file);
@@ -191,7 +211,7 @@ int run_editor(const std::string& editor, const std::string& file, std::string& 
     // The editor's own words as the learner wrote them, and the name as
     // one more argument.
     int status = run_and_wait(nullptr, wide(editor) + L" " + quoted_argument(full.empty() ? name : full), error);
-    if (status != EDITOR_NOT_STARTED || ::GetLastError() != ERROR_FILE_NOT_FOUND)
+    if (status != EDITOR_NOT_STARTED || ::GetLastError() != ERROR_FILE_NOT_FOUND || !names_a_batch_file(wide(editor)))
         return status;
     // CreateProcess finds a program only as .exe; an editor that is a
     // batch file on PATH, as some editors install themselves, is for the

@@ -140,14 +140,22 @@ TEST_F(DrillView, EndOfInputEndsWithOneAndCtrlCWithTheSignalLeavingTheTerminalAs
         EXPECT_EQ(view.wait(), 1);
         EXPECT_TRUE(same_bytes(in_utf8(drill_alone("").output), view.output()));
     }
+    // The second word's question, which the drill asks once the first
+    // answer is in the list; the first question alone would race the answer.
+    const std::string alone = in_utf8(drill_alone("T 1 y").output);
+    const std::string_view question = TEST_QUESTION;
+    std::size_t first = alone.find(question);
+    std::size_t second = alone.find(question, first + question.size());
+    ASSERT_NE(second, std::string::npos) << alone;
+    const std::string answered = alone.substr(first + question.size(), second - first);
     Terminal view(view_command(), dir_.path());
     struct termios before = view.settings();
     ASSERT_TRUE(view.wait_for(COMMAND_PROMPT)) << view.output();
     view.send("T 1\ny\n");
-    ASSERT_TRUE(view.wait_for(TEST_QUESTION));
+    ASSERT_TRUE(view.wait_for(answered)) << view.output();
     view.send("\x03");  // Ctrl+C, to the terminal's foreground programs
     EXPECT_EQ(view.wait(), 128 + SIGINT) << "the view ended before the drill, by signal " << view.signal();
-    EXPECT_TRUE(in_utf8(drill_alone("T 1 y").output).starts_with(view.output()));
+    EXPECT_TRUE(alone.starts_with(view.output()));
     EXPECT_TRUE(view.output().ends_with(TEST_QUESTION));
     struct termios after = view.settings();
     EXPECT_EQ(before.c_iflag, after.c_iflag);

@@ -109,7 +109,7 @@ bool words_given(const std::vector<std::string>& arguments, std::vector<NewWord>
 }
 
 // The number of an entry, if its field is one.
-std::optional<int> entry_number(const WordEntry& entry)
+std::optional<int> entry_number(const EntryView& entry)
 {
     std::string_view text(entry.number, entry.number_size);
     int number = 0;
@@ -135,20 +135,21 @@ std::optional<Target> read_target(int list)
         return std::nullopt;
     }
     target.exists = true;
-    std::optional<Examination> examination = read_whole_list(file, target.path, target.bytes, true);
-    if (!examination)
-        return std::nullopt;
-    if (std::optional<Finding> fault = line_in_the_way(*examination)) {
-        refuse_for_line(list, *fault);
-        return std::nullopt;
-    }
-    std::string_view rest = examination->rest;
-    target.end = rest.empty() ? target.bytes.size() : static_cast<std::size_t>(rest.data() - target.bytes.data());
-    target.entries = static_cast<int>(examination->lines.size());
-    for (const ListLine& line : examination->lines) {
+    std::optional<Finding> fault;
+    auto take = [&target](const ListLine& line) {
         target.words.emplace_back(line.entry.word, line.entry.word_size);
         target.highest = std::max(target.highest, entry_number(line.entry).value_or(0));
+    };
+    std::optional<Examination> examination =
+        read_whole_list(file, target.path, target.bytes, {take, faults_into(fault)});
+    if (!examination)
+        return std::nullopt;
+    if (std::optional<Finding> in_the_way = line_in_the_way(*examination, fault)) {
+        refuse_for_line(list, *in_the_way);
+        return std::nullopt;
     }
+    target.end = static_cast<std::size_t>(examination->rest);
+    target.entries = static_cast<int>(examination->lines);
     return target;
 }
 

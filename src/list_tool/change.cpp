@@ -7,6 +7,7 @@
 #include "change.h"
 
 #include <cstring>
+#include <utility>
 
 #include "text.h"
 
@@ -105,6 +106,13 @@ bool list_exists(const std::string& path)
 }
 
 Replaced replace_list(const std::string& path, std::string_view bytes, bool replace)
+{
+    bool given = false;
+    return replace_list(
+        path, [&] { return std::exchange(given, true) ? std::string_view() : bytes; }, replace);
+}
+
+Replaced replace_list(const std::string& path, const NextPiece& bytes, bool replace)
 {
     std::string error;
     Replaced replaced = replace_file(path.c_str(), bytes, replace, error);

@@ -32,17 +32,35 @@ bool list_exists(const std::string& path);
 // where `replace`, and says how it failed where it did: that it was not
 // written, or that it was but a step after failed.
 Replaced replace_list(const std::string& path, std::string_view bytes, bool replace);
+// The same, of `bytes` given in pieces as they are made.
+Replaced replace_list(const std::string& path, const NextPiece& bytes, bool replace);
 
 // The first line that keeps the lines of a list from moving, or from
-// having lines put after them: one that check finds fault with, a last
+// having lines put after them: one that check finds fault with (the first
+// such finding of the examination, `fault`, given by faults_into), a last
 // line without CR LF, an entry that an end mark cuts short.
-std::optional<Finding> line_in_the_way(const Examination& examination);
+std::optional<Finding> line_in_the_way(const Examination& examination, const std::optional<Finding>& fault);
+// Where the examination puts the first finding that would keep the lines
+// from moving: one of a line, more than a note.
+std::function<void(Finding&&)> faults_into(std::optional<Finding>& fault);
 // Says that list `list` is left as it is, after the line in the way.
 void refuse_for_line(int list, const Finding& line);
 
-// Puts the lines of list N in the order `arrange` gives them, whole, and
-// replaces the list at once; refuses a list with a line it cannot move.
-int reorder_list(int list, const std::function<void(std::vector<ListLine>&)>& arrange);
+// A line of a list as focus and shuffle move it: where it begins in the
+// list's bytes, and what focus looks at, in eight bytes, as a list may
+// have a million of them. It ends at its LF, as every line that moves does.
+struct PlacedLine {
+    std::uint64_t offset : 63;
+    std::uint64_t not_remembered : 1;  // its status begins as NOT_REMEMBERED does
+};
+static_assert(sizeof(PlacedLine) == 8);
+// The bytes of `line`, which lies in `bytes`.
+std::string_view placed_bytes(const PlacedLine& line, std::string_view bytes);
+
+// Puts the lines of list N in the order that `arrange` gives them, whole,
+// and replaces the list at once; refuses a list with a line it cannot move.
+using Arrange = std::function<void(std::vector<PlacedLine>& lines, std::string_view bytes)>;
+int reorder_list(int list, const Arrange& arrange);
 // shuffle's order (shuffle_list.cpp): the lines in the order that `seed`
 // gives them, whatever their order now.
-void shuffle_lines(std::vector<ListLine>& lines, std::uint64_t seed);
+void shuffle_lines(std::vector<PlacedLine>& lines, std::string_view bytes, std::uint64_t seed);

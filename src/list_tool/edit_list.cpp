@@ -38,12 +38,14 @@ std::optional<Original> read_original(int list)
         return std::nullopt;
     }
     Original original;
-    std::optional<Examination> examination = read_whole_list(file, path, original.bytes, true);
+    ListText text;
+    std::optional<Examination> examination = read_whole_list(file, path, original.bytes, making_text(text, list));
     if (!examination)
         return std::nullopt;
-    ListText text = list_text(list, *examination, original.bytes);
+    end_text(text, *examination);
     if (text.findings.empty()) {
-        original.text = std::move(text.text);
+        for (const std::string& piece : text.text)
+            original.text += piece;
         return original;
     }
     for (const Finding& finding : text.findings)
@@ -194,7 +196,7 @@ std::optional<std::string> why_not_now(int list, const TextFile& file, const Ori
         return put + " once the cause is mended";
     }
     std::string bytes;
-    if (!read_whole_list(now, path, bytes, true))
+    if (!read_whole_list(now, path, bytes, {[](const ListLine&) {}, nullptr}))
         return put + " once the cause is mended";
     if (bytes == original.bytes)
         return std::nullopt;

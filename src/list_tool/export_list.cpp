@@ -23,6 +23,10 @@ namespace {
 // which a wider mark would not.
 constexpr char STAND_IN = '?';
 
+// The ideographic space U+3000 in code page 932: new drops it, as it drops
+// spaces, at either end of a word (without_blanks).
+constexpr std::string_view IDEOGRAPHIC_SPACE = "\x81\x40";
+
 // Where a character of a word lies: its place, and how many bytes it takes.
 struct Place {
     std::size_t at = 0;
@@ -158,9 +162,21 @@ std::string_view exported_status(std::string_view status, const std::string& lin
     return marked_remembered(status.data()) ? REMEMBERED : NOT_REMEMBERED;
 }
 
+// The text's pieces are of about this many bytes, so that holding the
+// text costs its size, not the copy a string that grows makes of it.
+constexpr std::size_t TEXT_PIECE = 1 << 20;
+
+// The piece of `exported`'s text that the next line goes into.
+std::string& piece_to_fill(ListText& exported)
+{
+    if (exported.text.empty() || exported.text.back().size() >= TEXT_PIECE)
+        exported.text.emplace_back();
+    return exported.text.back();
+}
+
 // The text of one line the drill read as `entry`, `raw` as the file holds
 // it up to its LF; a finding at `line_number` where the two differ.
-void export_line(ListText& exported, std::size_t line_number, std::string_view raw, const WordEntry& entry)
+void export_line(ListText& exported, std::size_t line_number, std::string_view raw, const EntryView& entry)
 {
     std::string line = without_crs(raw);
     LineFields fields = split_line(line);
@@ -182,10 +198,11 @@ void export_line(ListText& exported, std::size_t line_number, std::string_view r
         why.push_back("blanks at an end of the word, which new drops");
     std::string_view status = exported_status({entry.status, entry.status_size}, line, fields, why);
 
-    exported.text += text;
+    std::string& piece = piece_to_fill(exported);
+    piece += text;
     if (!status.empty())
-        exported.text += STATUS_SEPARATOR + std::string(status);
-    exported.text += '\n';
+        piece += STATUS_SEPARATOR + std::string(status);
+    piece += '\n';
     if (why.empty())
         return;
     std::string message;
@@ -196,41 +213,83 @@ void export_line(ListText& exported, std::size_t line_number, std::string_view r
     exported.findings.push_back({line_number, message});
 }
 
+// The code page 932 text waiting in `exported`, converted and put after
+// what is converted already. Each of its characters converted alone when
+// it was first met, so the converter takes it whole; should it not, each
+// line is made as a line with a spoiled word would be.
+void convert_waiting(ListText& exported)
+{
+    if (exported.waiting.empty())
+        return;
+    std::size_t failed_at = 0;
+    if (std::optional<std::string> utf8 = convert_text(exported.waiting, Encoding::Cp932, Encoding::Utf8, failed_at)) {
+        piece_to_fill(exported) += *utf8;
+    } else {
+        std::vector<std::string> why;
+        for (std::string_view rest = exported.waiting; !rest.empty();) {
+            std::size_t tab = rest.find(STATUS_SEPARATOR);
+            std::size_t lf = rest.find('\n');
+            std::string& piece = piece_to_fill(exported);
+            piece += exportable_word(rest.substr(0, tab), why);
+            piece += rest.substr(tab, lf + 1 - tab);
+            rest.remove_prefix(lf + 1);
+        }
+    }
+    exported.waiting.clear();
+}
+
+// The most of the text that waits to be converted at once.
+constexpr std::size_t CONVERTED_AT_ONCE = 1 << 20;
+
 }  // namespace
 
-ListText list_text(int list, const Examination& examination, std::string_view bytes)
+void add_to_text(ListText& exported, int list, const ListLine& line)
 {
-    ListText exported;
-    std::size_t words = 0;
-    for (std::size_t i = 0; i < examination.lines.size(); ++i) {
-        const ListLine& line = examination.lines[i];
-        std::size_t line_number = i + 1;
-        // Up to its LF, and no further than an end mark, after which the drill reads nothing.
-        std::string_view raw = line.bytes.substr(0, std::min(line.bytes.find('\n'), line.bytes.find(END_MARK)));
-        std::size_t findings = exported.findings.size();
-        export_line(exported, line_number, raw, line.entry);
-        if (line.entry.word_size != 0 && ++words == LIST_ENTRIES_MAX + 1)
-            exported.findings.insert(exported.findings.begin() + static_cast<std::ptrdiff_t>(findings),
-                                     {line_number, more_than_a_list(list)});
+    std::size_t line_number = ++exported.lines;
+    if (line.entry.word_size != 0 && ++exported.words == LIST_ENTRIES_MAX + 1)
+        exported.findings.push_back({line_number, more_than_a_list(list)});
+    // Up to its LF, and no further than an end mark, after which the drill reads nothing.
+    std::string_view raw = line.bytes.substr(0, std::min(line.bytes.find('\n'), line.bytes.find(END_MARK)));
+    // A line of the usual form whose word has no blank at an end is the
+    // word, a tab and the status, converted with many others at once.
+    const std::optional<LineFields>& fields = line.usual;
+    if (fields && !fields->word.starts_with(' ') && !fields->word.ends_with(' ') &&
+        !fields->word.starts_with(IDEOGRAPHIC_SPACE) && !fields->word.ends_with(IDEOGRAPHIC_SPACE)) {
+        exported.waiting += fields->word;
+        exported.waiting += STATUS_SEPARATOR;
+        exported.waiting += fields->status;
+        exported.waiting += '\n';
+        if (exported.waiting.size() >= CONVERTED_AT_ONCE)
+            convert_waiting(exported);
+        return;
     }
-    std::size_t mark = bytes.find(END_MARK);
-    if (mark != std::string_view::npos && mark + 1 < bytes.size()) {
-        std::size_t at = static_cast<std::size_t>(std::count(bytes.begin(), bytes.begin() + mark, '\n')) + 1;
-        exported.findings.push_back({at, "a byte 0x1A, after which the drill reads nothing: the text leaves out the " +
-                                             std::to_string(bytes.size() - mark - 1) + " bytes after it"});
-    }
+    convert_waiting(exported);
+    export_line(exported, line_number, raw, line.entry);
+}
+
+void end_text(ListText& exported, const Examination& examination)
+{
+    convert_waiting(exported);
+    if (examination.after_mark > 0)
+        exported.findings.push_back(
+            {examination.mark_line, "a byte 0x1A, after which the drill reads nothing: the text leaves out the " +
+                                        std::to_string(examination.after_mark) + " bytes after it"});
     // new makes no list without words, so this text cannot make it again.
-    if (exported.text.empty())
+    if (exported.text.empty())  // no piece, as none is made empty
         exported.findings.push_back(
             {0, "no word the drill reads: new makes no empty list, so the text cannot make this one again"});
-    return exported;
+}
+
+ExaminationCalls making_text(ListText& exported, int list)
+{
+    return {[&exported, list](const ListLine& line) { add_to_text(exported, list, line); }, nullptr, true};
 }
 
 int export_list(ListRange lists)
 {
     // Whole or not at all: part of a range, piped into new, would put the
     // lists after a missing one into the wrong lists.
-    std::string text;
+    std::vector<std::string> text;
     std::vector<std::pair<std::string, Finding>> findings;
     for (int list = lists.first; list <= lists.last; ++list) {
         std::string path = list_path(list);
@@ -239,16 +298,17 @@ int export_list(ListRange lists)
             complain(path + ": " + why_not_opened(path, FileAccess::Read) + "; nothing written");
             return EXIT_REFUSED;
         }
-        std::string bytes;
-        std::optional<Examination> examination = read_whole_list(file, path, bytes, false);
-        if (!examination) {
+        ListText exported;
+        Examination examination = examine_file(file, making_text(exported, list));
+        if (!examination.read_to_end) {
+            refuse_unread(path, false);
             complain("nothing written");
             return EXIT_REFUSED;
         }
-        ListText exported = list_text(list, *examination, bytes);
+        end_text(exported, examination);
         if (lists.last != lists.first)
-            text += LIST_BREAK + path + '\n';
-        text += exported.text;
+            text.push_back(LIST_BREAK + path + '\n');
+        std::move(exported.text.begin(), exported.text.end(), std::back_inserter(text));
         for (Finding& finding : exported.findings)
             findings.emplace_back(path, std::move(finding));
     }

@@ -9,9 +9,9 @@
 
 namespace {
 
-bool not_yet_remembered(const ListLine& line)
+bool not_yet_remembered(const PlacedLine& line)
 {
-    return marked_not_remembered(line.entry.status);
+    return line.not_remembered != 0;
 }
 
 }  // namespace
@@ -20,7 +20,7 @@ int focus_list(int list)
 {
     std::ptrdiff_t moved = 0;
     bool in_place = true;
-    int status = reorder_list(list, [&](std::vector<ListLine>& lines) {
+    int status = reorder_list(list, [&](std::vector<PlacedLine>& lines, std::string_view) {
         moved = std::count_if(lines.begin(), lines.end(), not_yet_remembered);
         in_place = std::is_partitioned(lines.begin(), lines.end(), not_yet_remembered);
         std::stable_partition(lines.begin(), lines.end(), not_yet_remembered);

@@ -15,36 +15,43 @@ namespace {
 // What reset writes into a list: its bytes from the first status that
 // changes to the last, as reset, to be written in one go.
 struct ResetBytes {
-    std::string bytes;              // empty where no status changes
+    std::string_view bytes;         // empty where no status changes
     std::size_t offset = 0;         // where in the list they go
     int set = 0;                    // the statuses among them set to "NO"
     std::vector<std::size_t> left;  // the lines with no two-letter status to set
 };
 
-// The list whose bytes are `bytes`, examined, as reset makes it.
-ResetBytes reset_bytes(const Examination& examination, const std::string& bytes)
+// The statuses to set, gathered from the lines as the examination gives
+// them, and then set in the list's bytes.
+struct Resetting {
+    std::vector<std::size_t> statuses;  // where each lies
+    std::vector<std::size_t> left;      // the lines with no two-letter status to set
+    std::size_t lines = 0;
+
+    void line(const ListLine& line)
+    {
+        ++lines;
+        if (std::string_view(line.entry.status, line.entry.status_size) == NOT_REMEMBERED)
+            return;
+        if (line.read.status_offset == NO_STATUS_FIELD)
+            left.push_back(lines);
+        else
+            statuses.push_back(static_cast<std::size_t>(line.read.status_offset));
+    }
+};
+
+// The list whose bytes are `bytes` as reset makes it, in them.
+ResetBytes reset_bytes(Resetting& resetting, std::string& bytes)
 {
     ResetBytes reset;
-    std::string all = bytes;
-    std::size_t first = all.size();
-    std::size_t end = 0;
-    for (std::size_t i = 0; i < examination.lines.size(); ++i) {
-        const ListLine& line = examination.lines[i];
-        if (std::string_view(line.entry.status, line.entry.status_size) == NOT_REMEMBERED)
-            continue;
-        if (line.read.status_offset == NO_STATUS_FIELD) {
-            reset.left.push_back(i + 1);
-            continue;
-        }
-        auto at = static_cast<std::size_t>(line.read.status_offset);
-        all.replace(at, STATUS_WIDTH, NOT_REMEMBERED);
-        first = std::min(first, at);
-        end = at + STATUS_WIDTH;
-        ++reset.set;
-    }
-    if (first < end) {
-        reset.bytes = all.substr(first, end - first);
-        reset.offset = first;
+    reset.left = std::move(resetting.left);
+    reset.set = static_cast<int>(resetting.statuses.size());
+    for (std::size_t at : resetting.statuses)
+        bytes.replace(at, STATUS_WIDTH, NOT_REMEMBERED);
+    if (!resetting.statuses.empty()) {
+        reset.offset = resetting.statuses.front();
+        reset.bytes =
+            std::string_view(bytes).substr(reset.offset, resetting.statuses.back() + STATUS_WIDTH - reset.offset);
     }
     return reset;
 }
@@ -91,16 +98,18 @@ int reset_list(int list)
     // Read and held to the bytes whole before any status is written: a
     // read that fails half way must not leave half a list reset.
     std::string bytes;
-    std::optional<Examination> examination = read_whole_list(file, path, bytes, true);
+    Resetting resetting;
+    std::optional<Examination> examination =
+        read_whole_list(file, path, bytes, {[&](const ListLine& line) { resetting.line(line); }, nullptr});
     if (!examination)
         return EXIT_REFUSED;
-    ResetBytes reset = reset_bytes(*examination, bytes);
+    ResetBytes reset = reset_bytes(resetting, bytes);
     for (std::size_t line : reset.left)
         report_line(path, line, "no two-letter status to set, so the line is left as it is");
     if (!reset.bytes.empty() && !write_reset(file, path, reset))
         return EXIT_REFUSED;
     if (reset.left.empty()) {
-        std::size_t total = examination->lines.size();
+        std::size_t total = examination->lines;
         complain(path + ": " + std::to_string(reset.set) + " of " + std::to_string(total) +
                  (total == 1 ? " status" : " statuses") + " set back to " + std::string(NOT_REMEMBERED));
         return EXIT_DONE;

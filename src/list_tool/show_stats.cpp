@@ -62,16 +62,16 @@ std::optional<Count> count_of(const std::string& path, std::string& why, bool& m
         missing = file_kind(path.c_str()) == FileKind::Missing;
         return std::nullopt;
     }
-    std::string bytes;
-    std::optional<Examination> examination = read_whole_list(file, path, bytes, false);
-    if (!examination) {
+    Count count;
+    Examination examination = examine_file(file, {[&count](const ListLine& line) {
+                                                      ++count.entries;
+                                                      count.remembered += marked_remembered(line.entry.status);
+                                                  },
+                                                  nullptr});
+    if (!examination.read_to_end) {
+        refuse_unread(path, false);
         why = NOT_READ_TO_ITS_END;
         return std::nullopt;
-    }
-    Count count;
-    for (const ListLine& line : examination->lines) {
-        ++count.entries;
-        count.remembered += marked_remembered(line.entry.status);
     }
     return count;
 }

@@ -25,14 +25,30 @@ std::uint64_t below(std::mt19937_64& random, std::uint64_t bound)
     }
 }
 
+// Whether line `a` sorts before line `b`, their bytes compared as strings
+// are: taken up to the first byte that differs, or the LF that ends both,
+// as each ends at its LF, rather than found to their ends first.
+bool line_before(const PlacedLine& a, const PlacedLine& b, std::string_view bytes)
+{
+    for (std::size_t i = a.offset, j = b.offset;; ++i, ++j) {
+        auto x = static_cast<unsigned char>(bytes[i]);
+        auto y = static_cast<unsigned char>(bytes[j]);
+        if (x != y)
+            return x < y;
+        if (x == '\n')
+            return false;  // the same line
+    }
+}
+
 }  // namespace
 
-void shuffle_lines(std::vector<ListLine>& lines, std::uint64_t seed)
+void shuffle_lines(std::vector<PlacedLine>& lines, std::string_view bytes, std::uint64_t seed)
 {
     std::mt19937_64 random(seed);
     // From the same start whatever the order now, so that a seed gives
     // one order of the list however often it is shuffled.
-    std::sort(lines.begin(), lines.end(), [](const ListLine& a, const ListLine& b) { return a.bytes < b.bytes; });
+    std::sort(lines.begin(), lines.end(),
+              [&](const PlacedLine& a, const PlacedLine& b) { return line_before(a, b, bytes); });
     // Fisher and Yates: each order as likely as any other.
     for (std::size_t i = lines.size(); i > 1; --i)
         std::swap(lines[i - 1], lines[below(random, i)]);
@@ -54,7 +70,8 @@ std::optional<std::uint64_t> parse_seed(std::string_view text)
 int shuffle_list(int list, std::optional<std::uint64_t> seed)
 {
     std::uint64_t drawn = seed ? *seed : (std::uint64_t{std::random_device{}()} << 32) ^ std::random_device{}();
-    int status = reorder_list(list, [&](std::vector<ListLine>& lines) { shuffle_lines(lines, drawn); });
+    int status = reorder_list(
+        list, [&](std::vector<PlacedLine>& lines, std::string_view bytes) { shuffle_lines(lines, bytes, drawn); });
     if (status != EXIT_DONE)
         return status;
     // A seed drawn is told, so that the learner can have the order again.

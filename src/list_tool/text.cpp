@@ -2,7 +2,9 @@
 #include "text.h"
 
 #include <algorithm>
+#include <array>
 #include <cerrno>
+#include <cstdint>
 #include <cstdio>
 #include <cstring>
 
@@ -73,6 +75,117 @@ std::string shown_text(std::string_view cp932)
     return shown;
 }
 
+namespace {
+
+// What the converter makes of a character of code page 932, as far as
+// plain_cp932 has asked it.
+enum class Made : std::uint8_t { Other, Plain };
+
+// Of each character, by its first byte and, for a pair, its second; the
+// characters of one byte at row 0, which no lead byte is. A row is asked
+// of the converter when a character of it is first met.
+struct MadeOf {
+    std::array<std::array<Made, 256>, 256> rows = {};
+    std::array<bool, 256> asked = {};
+};
+
+// Whether `utf8` is `count` characters, none of them a control.
+bool plain_characters(std::string_view utf8, std::size_t count)
+{
+    for (; count > 0 && !utf8.empty(); --count) {
+        Character c = first_character(utf8);
+        if (c.size == 0 || is_control(c.code))
+            return false;
+        utf8.remove_prefix(c.size);
+    }
+    return count == 0 && utf8.empty();
+}
+
+// Asks the converter about the characters of `row`, each `size` bytes
+// (1 or 2) from its second byte on, as `characters` has them in turn: a
+// run converted at a time, a character that fails ending a run.
+void ask_converter(std::array<Made, 256>& row, const std::string& characters, std::size_t size)
+{
+    std::size_t count = characters.size() / size;
+    auto second = [&](std::size_t i) { return static_cast<unsigned char>(characters[i * size + size - 1]); };
+    for (std::size_t first = 0; first < count;) {
+        std::string_view run = std::string_view(characters).substr(first * size);
+        std::size_t failed_at = 0;
+        std::optional<std::string> made = convert_text(run, Encoding::Cp932, Encoding::Utf8, failed_at);
+        std::size_t converted = made ? count - first : failed_at / size;
+        if (!made && converted > 0)
+            made = convert_text(run.substr(0, converted * size), Encoding::Cp932, Encoding::Utf8, failed_at);
+        Made verdict = made && plain_characters(*made, converted) ? Made::Plain : Made::Other;
+        for (std::size_t i = first; i < first + converted; ++i)
+            row[second(i)] = verdict;
+        if (first + converted < count)
+            row[second(first + converted)] = Made::Other;
+        first += converted + 1;
+    }
+}
+
+// The row of characters whose first byte is `lead`, or of those of one
+// byte for 0, asked of the converter once.
+const std::array<Made, 256>& row_of(MadeOf& made, unsigned char lead)
+{
+    std::array<Made, 256>& row = made.rows[lead];
+    if (made.asked[lead])
+        return row;
+    made.asked[lead] = true;
+    row.fill(Made::Other);
+    std::string characters;
+    for (unsigned byte = 0x20; byte <= 0xFC; ++byte) {
+        auto c = static_cast<char>(byte);
+        // Of one byte, those that lead no pair; of two, those whose second byte is one.
+        std::string character = lead == 0 ? std::string{c, '@'} : std::string{static_cast<char>(lead), c};
+        std::size_t size = cp932_character_size(character);
+        if (byte != 0x7F && size == (lead == 0 ? 1 : 2))
+            characters += character.substr(0, size);
+    }
+    ask_converter(row, characters, lead == 0 ? 1 : 2);
+    return row;
+}
+
+// Whether the eight bytes from `bytes` are all from 0x20 to 0x7E, the
+// plain characters that code page 932 shares with ASCII: looked at at
+// once, as most of a list's words are English.
+bool plain_ascii_8(const char* bytes)
+{
+    constexpr std::uint64_t ONES = 0x0101010101010101;
+    constexpr std::uint64_t HIGH = 0x8080808080808080;
+    std::uint64_t x = 0;
+    std::memcpy(&x, bytes, sizeof x);
+    auto any_below = [](std::uint64_t v, std::uint64_t n) { return (v - ONES * n) & ~v & HIGH; };
+    return ((x & HIGH) | any_below(x, 0x20) | any_below(x ^ (ONES * 0x7F), 1)) == 0;
+}
+
+}  // namespace
+
+bool plain_cp932(std::string_view cp932)
+{
+    static MadeOf made = {};
+    for (std::size_t at = 0; at < cp932.size();) {
+        if (cp932.size() - at >= 8 && plain_ascii_8(cp932.data() + at)) {
+            at += 8;
+            continue;
+        }
+        auto first = static_cast<unsigned char>(cp932[at]);
+        if (first < 0x80) {
+            if (first < 0x20 || first == 0x7F)
+                return false;
+            ++at;
+            continue;
+        }
+        std::size_t size = cp932_character_size(cp932.substr(at));
+        unsigned char lead = size == 2 ? first : 0;
+        auto last = static_cast<unsigned char>(cp932[at + size - 1]);
+        if (row_of(made, lead)[last] != Made::Plain)
+            return false;
+        at += size;
+    }
+    return true;
+}
+
 std::string quoted(std::string_view text)
 {
     std::string quoted(1, '"');
@@ -141,10 +254,22 @@ void report_line(std::string_view path, std::size_t line, std::string_view messa
     write_errors(std::string(path) + ":" + std::to_string(line) + ": " + std::string(message) + "\n");
 }
 
-bool write_output(std::string_view bytes)
+// Standard output flushed after `written`, or said to have failed.
+static bool flushed(bool written)
 {
-    if (write_text(TextStream::Output, bytes) && flush_text(TextStream::Output))
+    if (written && flush_text(TextStream::Output))
         return true;
     complain(std::string("cannot write standard output: ") + std::strerror(errno));
     return false;
+}
+
+bool write_output(std::string_view bytes)
+{
+    return flushed(write_text(TextStream::Output, bytes));
+}
+
+bool write_output(const std::vector<std::string>& pieces)
+{
+    return flushed(std::all_of(pieces.begin(), pieces.end(),
+                               [](const std::string& piece) { return write_text(TextStream::Output, piece); }));
 }

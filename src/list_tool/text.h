@@ -30,6 +30,11 @@ std::string printable(std::string_view utf8);
 // no character of code page 932 (a byte, or a lead byte and the byte after
 // it that the code page maps to nothing) is shown as \xNN.
 std::string shown_text(std::string_view cp932);
+// Whether every character of code page 932 text `cp932` converts to UTF-8,
+// and to no control character: told at once for most text, from what the
+// system's converter made of each character when first met. False also
+// where that is not known, for the one who asks to convert it himself.
+bool plain_cp932(std::string_view cp932);
 // "a", "a and b", "a, b and c"; with `last` " or ", "a, b or c".
 std::string listed(const std::vector<std::string>& items, std::string_view last = " and ");
 // "numbered 3", "numbered 3 and 4", "numbered 3 to 6".
@@ -53,6 +58,8 @@ void report_line(std::string_view path, std::size_t line, std::string_view messa
 // Everything zelta-list writes goes through it or write_errors, as the
 // platform has text (write_text): on a Windows console, as characters.
 bool write_output(std::string_view bytes);
+// The same of `pieces`, one after another.
+bool write_output(const std::vector<std::string>& pieces);
 // Writes `text` to standard error as it is, after what came before on
 // standard output.
 void write_errors(std::string_view text);

@@ -112,10 +112,17 @@ struct NewLists {
 std::optional<NewLists> place_words(std::string_view text, const TextRules& rules, const std::string& name,
                                     ListRange lists);
 
-// A list as export writes it (export_list.cpp).
+// A list as export writes it (export_list.cpp), made a line at a time.
 struct ListText {
-    std::string text;               // UTF-8, the word, a tab and the status a line
+    std::vector<std::string> text;  // UTF-8, the word, a tab and the status a line, in pieces
     std::vector<Finding> findings;  // the lines whose text is not what the file holds
+    std::string waiting;            // lines in code page 932, to be converted at once
+    std::size_t lines = 0;          // those added
+    std::size_t words = 0;          // of them, those with a word
 };
-// The text of list `list`, from `examination` of its bytes, `bytes`.
-ListText list_text(int list, const Examination& examination, std::string_view bytes);
+// Line `line` of list `list` put into its text, as the examination gives it.
+void add_to_text(ListText& exported, int list, const ListLine& line);
+// The text ended, every line of the list having been added.
+void end_text(ListText& exported, const Examination& examination);
+// What the examination is to do to make the text of list `list`.
+ExaminationCalls making_text(ListText& exported, int list);

@@ -6,6 +6,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -181,6 +182,12 @@ enum class Replaced {
     Failed,                  // `path` is as it was
     InPlaceLaterStepFailed,  // `path` holds `bytes`, but a step after failed, as `error` says
 };
+// The bytes of a new file as they are made, for a file too large to be
+// made twice over: each call gives the next piece, and an empty one once
+// every piece has been given.
+using NextPiece = std::function<std::string_view()>;
+Replaced replace_file(const char* path, const NextPiece& bytes, bool replace, std::string& error);
+// The same, of `bytes` in one piece.
 Replaced replace_file(const char* path, std::string_view bytes, bool replace, std::string& error);
 
 // The new files beside list `path` that runs of zelta-list killed before

@@ -184,7 +184,7 @@ struct Step {
 
 // The new file `fd` made the old one's (`old_fd`; none for a new list) in
 // all but its bytes, then given them and flushed to the disk.
-Step prepare_new_file(int fd, int old_fd, std::string_view bytes)
+Step prepare_new_file(int fd, int old_fd, const NextPiece& bytes)
 {
     if (old_fd < 0) {
         if (!set_permissions(fd, new_file_permissions()))
@@ -200,8 +200,9 @@ Step prepare_new_file(int fd, int old_fd, std::string_view bytes)
         if (!copy_attributes(old_fd, fd))
             return {"cannot copy its extended attributes"};
     }
-    if (!write_all(fd, bytes.data(), bytes.size()))
-        return {"cannot write it"};
+    for (std::string_view piece = bytes(); !piece.empty(); piece = bytes())
+        if (!write_all(fd, piece.data(), piece.size()))
+            return {"cannot write it"};
     if (!sync_file(fd))
         return {"cannot flush it to the disk"};
     return {};
@@ -285,7 +286,7 @@ struct NewFile {
 // `opened` is closed once the old file is of no more use. The step that
 // failed, its errno in `saved`, or none; `linked`: the new name is left
 // as a second name of the list.
-Step write_and_place(const NewFile& made, const std::string& file, int old_fd, int opened, std::string_view bytes,
+Step write_and_place(const NewFile& made, const std::string& file, int old_fd, int opened, const NextPiece& bytes,
                      bool replace, int& saved, bool& linked)
 {
     Step step = made.holder < 0 ? Step{"cannot lock it"} : prepare_new_file(made.fd, old_fd, bytes);
@@ -516,6 +517,13 @@ std::vector<std::string> leftovers_of(const char* path)
 }
 
 Replaced replace_file(const char* path, std::string_view bytes, bool replace, std::string& error)
+{
+    bool given = false;
+    return replace_file(
+        path, [&] { return std::exchange(given, true) ? std::string_view() : bytes; }, replace, error);
+}
+
+Replaced replace_file(const char* path, const NextPiece& bytes, bool replace, std::string& error)
 {
     FollowedName followed = follow_links(path);
     if (!leads_to_a_list(followed, error))

@@ -24,6 +24,7 @@
 #include <io.h>
 #include <share.h>
 #include <sys/stat.h>
+#include <utility>
 #include <windows.h>
 
 #include <shellapi.h>
@@ -272,6 +273,22 @@ constexpr DWORD KEPT_ATTRIBUTES =
 
 Replaced replace_file(const char* path, std::string_view bytes, bool replace, std::string& error)
 {
+    bool given = false;
+    return replace_file(
+        path, [&] { return std::exchange(given, true) ? std::string_view() : bytes; }, replace, error);
+}
+
+// Whether each piece of `bytes` is written to `fd`.
+static bool write_pieces(int fd, const NextPiece& bytes)
+{
+    for (std::string_view piece = bytes(); !piece.empty(); piece = bytes())
+        if (!write_all(fd, piece.data(), piece.size()))
+            return false;
+    return true;
+}
+
+Replaced replace_file(const char* path, const NextPiece& bytes, bool replace, std::string& error)
+{
     remove_leftovers(path);
     std::string temp;
     int fd = -1;
@@ -283,7 +300,7 @@ Replaced replace_file(const char* path, std::string_view bytes, bool replace, st
         return Replaced::Failed;
     }
     const char* step = nullptr;
-    if (!write_all(fd, bytes.data(), bytes.size()))
+    if (!write_pieces(fd, bytes))
         step = "cannot write it";
     else if (!sync_file(fd))
         step = "cannot flush it to the disk";

@@ -24,6 +24,7 @@ inline constexpr std::size_t REREAD_CHUNK = 4 * 1024;
 
 struct ListReader {
     int fd = -1;
+    ListSource source;               // where the bytes come from, for a list open over one
     bool stopped = false;            // 0x1A, a read error or a failed write: nothing more is read
     bool wrote = false;              // an answer was written since the last read
     bool unsynced = false;           // an answer was written since the last sync_list
@@ -35,11 +36,11 @@ struct ListReader {
     std::array<char, LIST_CHUNK + whole_line::LINE_REACH> buffer = {};
 };
 
-// A line lying whole in the buffer, read there; nothing, having taken
-// nothing, for any other.
-inline std::optional<LineRead> read_buffered_line(ListReader& list, WordEntry& entry, FieldSet fields)
+// A line lying whole in the buffer, read there, its fields given to
+// `take(start, line)`; nothing, having taken nothing, for any other.
+template <typename Take> inline std::optional<LineRead> take_buffered_line(ListReader& list, Take take)
 {
-    // Taken before the entry is written, which the compiler must otherwise
+    // Taken before the fields are taken, which the compiler must otherwise
     // suppose may change them.
     std::size_t pos = list.pos;
     std::int64_t offset = list.buffer_offset + static_cast<std::int64_t>(pos);
@@ -48,9 +49,17 @@ inline std::optional<LineRead> read_buffered_line(ListReader& list, WordEntry& e
     whole_line::WholeLine line = whole_line::read_whole_line(vectors::Narrow{}, list.buffer.data() + pos);
     if (line.size == 0)
         return std::nullopt;
-    whole_line::copy_fields(list.buffer.data() + pos, line.fields, entry, fields);
+    take(list.buffer.data() + pos, line);
     list.pos = pos + line.size;
     return LineRead{line.length, line.status.size == STATUS_WIDTH ? offset + line.status.begin : NO_STATUS_FIELD};
+}
+
+// The same, its fields copied into `entry`.
+inline std::optional<LineRead> read_buffered_line(ListReader& list, WordEntry& entry, FieldSet fields)
+{
+    return take_buffered_line(list, [&](const char* start, const whole_line::WholeLine& line) {
+        whole_line::copy_fields(start, line.fields, entry, fields);
+    });
 }
 
 // Any line: where the end of the buffer cuts it, after reading on; byte by

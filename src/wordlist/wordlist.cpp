@@ -44,8 +44,9 @@ void fill(ListReader& list, std::size_t want)
         list.len = rest;
         std::size_t ask = std::min(list.wrote ? REREAD_CHUNK : LIST_CHUNK, LIST_CHUNK - rest);
         list.wrote = false;
-        std::int64_t n =
-            read_at(list.fd, list.buffer.data() + rest, ask, list.buffer_offset + static_cast<std::int64_t>(rest));
+        char* into = list.buffer.data() + rest;
+        std::int64_t offset = list.buffer_offset + static_cast<std::int64_t>(rest);
+        std::int64_t n = list.source ? list.source(into, ask, offset) : read_at(list.fd, into, ask, offset);
         if (n < 0)
             list.stopped = true;  // what came before the error is still read
         if (n <= 0)
@@ -229,11 +230,19 @@ bool open_list(ListFile& file, const std::string& path, FileAccess access)
     return list.fd >= 0;
 }
 
+void open_list_over(ListFile& file, ListSource source)
+{
+    close_list(file);
+    file.reader->source = std::move(source);
+    file.reader->stopped = false;
+}
+
 void close_list(ListFile& file)
 {
     ListReader& list = *file.reader;
     close_file(list.fd);
     list.fd = -1;
+    list.source = nullptr;
     list.stopped = true;
     list.wrote = false;
     list.unsynced = false;
@@ -258,6 +267,19 @@ std::optional<LineRead> read_entry(ListFile& file, WordEntry& entry, FieldSet fi
     if (std::optional<LineRead> line = read_buffered_line(*file.reader, entry, fields))
         return line;
     return read_general_line(*file.reader, entry, fields);
+}
+
+std::optional<LineRead> read_entry_view(ListFile& file, WordEntry& entry, EntryView& view, FieldSet fields)
+{
+    std::optional<LineRead> line =
+        take_buffered_line(*file.reader, [&](const char* start, const whole_line::WholeLine& whole) {
+            view = whole_line::view_fields(start, whole.fields, fields, whole.length);
+        });
+    if (line)
+        return line;
+    line = read_general_line(*file.reader, entry, fields);
+    view = view_of(entry);
+    return line;
 }
 
 void for_each_entry(ListFile& file, WordEntry& entry, FieldSet fields,

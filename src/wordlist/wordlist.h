@@ -113,6 +113,13 @@ struct ListFile {
 // missing, not a regular file, or (for ReadWrite) cannot be written. A list
 // open to be written is held for a test (hold_for_test).
 bool open_list(ListFile& file, const std::string& path, FileAccess access);
+// Where the bytes of a list read otherwise than from its file come from:
+// up to `size` of them from `offset` into `into`, as read_list_at gives
+// them (how many, 0 at the end, -1 on a read error).
+using ListSource = std::function<std::int64_t(char* into, std::size_t size, std::int64_t offset)>;
+// Opens for reading a list whose bytes `source` gives, for a command that
+// reads the file itself and has the drill's reader read the same bytes.
+void open_list_over(ListFile& file, ListSource source);
 void close_list(ListFile& file);
 
 inline constexpr std::int64_t NO_STATUS_FIELD = -1;
@@ -134,6 +141,11 @@ struct LineRead {
 // the entry and the rest of it is passed over, so that one line of the
 // file stays one entry.
 std::optional<LineRead> read_entry(ListFile& file, WordEntry& entry, FieldSet fields);
+
+// read_entry with the fields where they lie, as for_each_entry gives them:
+// `view` holds them in the list's buffer, or in `entry` for a line that had
+// to be read elsewhere, until the next read.
+std::optional<LineRead> read_entry_view(ListFile& file, WordEntry& entry, EntryView& view, FieldSet fields);
 
 // read_entry from the next line to the end of the list, for a command that
 // wants every entry and nothing else: `each(view)` is called for every

@@ -611,13 +611,14 @@ TEST_F(EveryToolCall, AReadThatFailsInTheLastLineOfALongListIsTold)
 {
     if (!native_program())
         GTEST_SKIP() << "needs the fault switch of the program as built";
-    // The last line begins before 64 KiB, a read, and ends after it.
+    // The last line begins before 256 KiB, a read, and ends after it.
+    constexpr std::size_t READ = 256 * 1024;
     std::string bytes;
-    for (int i = 1; bytes.size() < 65536 - 20; ++i)
+    for (int i = 1; bytes.size() < READ - 20; ++i)
         bytes += std::to_string(i % 60 + 1) + ",word" + std::to_string(i) + ",NO\r\n";
     const std::size_t last_line = bytes.size();
     bytes += "9,the-last-word-of-all,OK\r\n";
-    ASSERT_GT(bytes.size(), 65536u);
+    ASSERT_GT(bytes.size(), READ);
     put_list(1, bytes);
     fs::path log = log_dir_.path() / "calls.log";
     ASSERT_EQ(run_faulty(dir_.path(), "", {"reset", "1"}, "", log).exit_status, 0);
@@ -656,13 +657,17 @@ TEST_F(EveryToolCall, AnExportOfALongListIsWholeOrNothing)
         GTEST_SKIP() << "needs the fault switch of the program as built";
     std::string list;
     std::string text;
-    for (int i = 1; i <= 3000; ++i) {
+    for (int i = 1; i <= 12000; ++i) {
         std::string word = "word" + std::to_string(i) + "-with-room-enough-to-pass-a-read";
         list += std::to_string(i % 60 + 1) + "," + word + ",NO\r\n";
         text += word + "\tNO\n";
     }
     put_list(1, list);
-    for (int n = 1; n <= 6; ++n) {
+    old_list_ = list;
+    std::vector<Call> calls = run_failing({"export", "1"}, 0, "").calls;
+    auto reads = std::count_if(calls.begin(), calls.end(), [](const Call& c) { return c.name == "read_at"; });
+    ASSERT_GE(reads, 3) << "a list of more than one read";
+    for (long long n = 1; n <= reads; ++n) {
         SCOPED_TRACE("read_at:" + std::to_string(n));
         RunResult exported = with_lf(run_program(
             {"env", "ZELTA_FAIL_CALL=read_at:" + std::to_string(n), ZELTA_FAULTY_LIST_PROGRAM, "export", "1"},
@@ -703,11 +708,15 @@ TEST_F(EveryToolCall, AListReadInPartIsLeftAsItWas)
         GTEST_SKIP() << "needs the fault switch of the program as built";
     const std::vector<std::string> commands[] = {{"focus", "1"}, {"shuffle", "1", "--seed", "5"}, {"reset", "1"}};
     for (const std::vector<std::string>& arguments : commands) {
-        for (const char* which : {"read_at:1", "read_at:2", "read_at:3"}) {
+        // Each read the command makes, the last, which finds the end, among them.
+        std::vector<Call> calls = run_failing(arguments, 0, "").calls;
+        auto reads = std::count_if(calls.begin(), calls.end(), [](const Call& c) { return c.name == "read_at"; });
+        ASSERT_GE(reads, 2);
+        for (long long n = 1; n <= reads; ++n) {
+            std::string which = "read_at:" + std::to_string(n);
             SCOPED_TRACE(arguments[0] + " " + which);
             put_list(1, OLD_LIST);
-            std::vector<std::string> command = {"env", std::string("ZELTA_FAIL_CALL=") + which,
-                                                ZELTA_FAULTY_LIST_PROGRAM};
+            std::vector<std::string> command = {"env", "ZELTA_FAIL_CALL=" + which, ZELTA_FAULTY_LIST_PROGRAM};
             command.insert(command.end(), arguments.begin(), arguments.end());
             RunResult run = with_lf(run_program(command, dir_.path(), ""));
             EXPECT_EQ(run.exit_status, 1);

@@ -404,21 +404,19 @@ namespace {
 // seeds, each order named by its lines' first letters.
 std::map<std::string, int> orders_drawn(std::size_t count, std::uint64_t seeds)
 {
-    std::vector<std::string> texts;
+    std::string bytes;
     for (std::size_t i = 0; i < count; ++i)
-        texts.push_back(std::string(1, static_cast<char>('a' + i)) + ",w,NO\r\n");
+        bytes += std::string(1, static_cast<char>('a' + i)) + ",w,NO\r\n";
+    constexpr std::size_t LINE_SIZE = 8;  // "a,w,NO" and CR LF
     std::map<std::string, int> drawn;
     for (std::uint64_t seed = 0; seed < seeds; ++seed) {
-        std::vector<ListLine> lines;
-        for (const std::string& text : texts) {
-            ListLine line;
-            line.bytes = text;
-            lines.push_back(line);
-        }
-        shuffle_lines(lines, seed);
+        std::vector<PlacedLine> lines;
+        for (std::size_t i = 0; i < count; ++i)
+            lines.push_back({i * LINE_SIZE, 0});
+        shuffle_lines(lines, bytes, seed);
         std::string order;
-        for (const ListLine& line : lines)
-            order += line.bytes[0];
+        for (const PlacedLine& line : lines)
+            order += bytes[line.offset];
         ++drawn[order];
     }
     return drawn;

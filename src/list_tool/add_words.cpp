@@ -4,6 +4,9 @@
 // fill its lists in turn, all of them or none.
 #include <algorithm>
 #include <charconv>
+#include <iterator>
+#include <string_view>
+#include <unordered_map>
 
 #include "change.h"
 #include "commands.h"
@@ -30,12 +33,14 @@ struct Target {
     int list = 0;
     std::string path;
     bool exists = false;
-    std::string bytes;               // the list as it is
-    std::size_t end = 0;             // where added lines go: before what the drill does not read
-    int entries = 0;                 // the lines the drill reads
-    int highest = 0;                 // the highest number among them
-    std::vector<std::string> words;  // their words, as the drill reads them
-    std::string added;               // the lines it gets
+    std::string bytes;    // the list as it is
+    std::size_t end = 0;  // where added lines go: before what the drill does not read
+    int entries = 0;      // the lines the drill reads
+    int highest = 0;      // the highest number among them
+    // Each word given, and the first line the drill reads it in; 0 for
+    // none. Only the words given are kept, as a list may be long.
+    std::unordered_map<std::string_view, std::size_t> lines_of_words;
+    std::string added;  // the lines it gets
     int added_count = 0;
 };
 
@@ -121,11 +126,13 @@ std::optional<int> entry_number(const EntryView& entry)
 
 // List `list` as it is, or nothing, having said why, where words cannot
 // be put after its lines.
-std::optional<Target> read_target(int list)
+std::optional<Target> read_target(int list, const std::vector<NewWord>& words)
 {
     Target target;
     target.list = list;
     target.path = list_path(list);
+    for (const NewWord& word : words)
+        target.lines_of_words.emplace(word.cp932, 0);
     // The claim has passed the links to it, and refused what is no list.
     if (!list_exists(target.path))
         return target;  // made with the words
@@ -136,8 +143,12 @@ std::optional<Target> read_target(int list)
     }
     target.exists = true;
     std::optional<Finding> fault;
-    auto take = [&target](const ListLine& line) {
-        target.words.emplace_back(line.entry.word, line.entry.word_size);
+    std::size_t line_number = 0;
+    auto take = [&target, &line_number](const ListLine& line) {
+        ++line_number;
+        auto found = target.lines_of_words.find({line.entry.word, line.entry.word_size});
+        if (found != target.lines_of_words.end() && found->second == 0)
+            found->second = line_number;
         target.highest = std::max(target.highest, entry_number(line.entry).value_or(0));
     };
     std::optional<Examination> examination =
@@ -162,11 +173,10 @@ std::vector<NewWord> words_not_there(const std::vector<NewWord>& words, const st
         std::string shown = quoted(shown_text(word.cp932));
         bool there = false;
         for (const Target& target : targets) {
-            auto found = std::find(target.words.begin(), target.words.end(), word.cp932);
-            if (found == target.words.end())
+            std::size_t line = target.lines_of_words.at(word.cp932);
+            if (line == 0)
                 continue;
-            report_line(target.path, static_cast<std::size_t>(found - target.words.begin()) + 1,
-                        "note: " + shown + " is here already, and is not added again");
+            report_line(target.path, line, "note: " + shown + " is here already, and is not added again");
             there = true;
             break;
         }
@@ -227,8 +237,16 @@ bool write_targets(const std::vector<Target>& targets, const std::vector<NewWord
     for (const Target& target : targets) {
         if (target.added_count == 0)
             continue;
-        std::string bytes = target.bytes.substr(0, target.end) + target.added + target.bytes.substr(target.end);
-        Replaced replaced = replace_list(target.path, bytes, target.exists);
+        // The list and its added lines in turn, as the list is not to be held twice.
+        std::string_view bytes = target.bytes;
+        std::string_view pieces[] = {bytes.substr(0, target.end), target.added, bytes.substr(target.end)};
+        std::size_t next = 0;
+        auto next_piece = [&]() -> std::string_view {
+            while (next < std::size(pieces) && pieces[next].empty())
+                ++next;
+            return next < std::size(pieces) ? pieces[next++] : std::string_view();
+        };
+        Replaced replaced = replace_list(target.path, next_piece, target.exists);
         if (replaced != Replaced::Failed) {
             tell_what_was_added(target, words, first);
             first += static_cast<std::size_t>(target.added_count);
@@ -259,7 +277,7 @@ int add_words(ListRange lists, const std::vector<std::string>& arguments)
             return EXIT_REFUSED;
     std::vector<Target> targets;
     for (int list = lists.first; list <= lists.last; ++list) {
-        std::optional<Target> target = read_target(list);
+        std::optional<Target> target = read_target(list, words);
         if (!target)
             return EXIT_REFUSED;
         targets.push_back(std::move(*target));

@@ -174,6 +174,21 @@ std::string& piece_to_fill(ListText& exported)
     return exported.text.back();
 }
 
+// The finding of a line whose text is `text` and `status` for the reasons
+// `why`, where there are any.
+void tell_why(ListText& exported, std::size_t line_number, const std::vector<std::string>& why, const std::string& text,
+              std::string_view status)
+{
+    if (why.empty())
+        return;
+    std::string message;
+    for (const std::string& reason : why)
+        message += (message.empty() ? "" : "; ") + reason;
+    message += ": the text has " + quoted_piece(printable(text));
+    message += status.empty() ? " alone, which new makes not remembered" : " and " + std::string(status);
+    exported.findings.push_back({line_number, message});
+}
+
 // The text of one line the drill read as `entry`, `raw` as the file holds
 // it up to its LF; a finding at `line_number` where the two differ.
 void export_line(ListText& exported, std::size_t line_number, std::string_view raw, const EntryView& entry)
@@ -203,20 +218,13 @@ void export_line(ListText& exported, std::size_t line_number, std::string_view r
     if (!status.empty())
         piece += STATUS_SEPARATOR + std::string(status);
     piece += '\n';
-    if (why.empty())
-        return;
-    std::string message;
-    for (const std::string& reason : why)
-        message += (message.empty() ? "" : "; ") + reason;
-    message += ": the text has " + quoted_piece(printable(text));
-    message += status.empty() ? " alone, which new makes not remembered" : " and " + std::string(status);
-    exported.findings.push_back({line_number, message});
+    tell_why(exported, line_number, why, text, status);
 }
 
 // The code page 932 text waiting in `exported`, converted and put after
 // what is converted already. Each of its characters converted alone when
 // it was first met, so the converter takes it whole; should it not, each
-// line is made as a line with a spoiled word would be.
+// line is made, and named, as a line with a spoiled word would be.
 void convert_waiting(ListText& exported)
 {
     if (exported.waiting.empty())
@@ -225,13 +233,15 @@ void convert_waiting(ListText& exported)
     if (std::optional<std::string> utf8 = convert_text(exported.waiting, Encoding::Cp932, Encoding::Utf8, failed_at)) {
         piece_to_fill(exported) += *utf8;
     } else {
-        std::vector<std::string> why;
-        for (std::string_view rest = exported.waiting; !rest.empty();) {
+        std::size_t line_number = exported.waiting_from;
+        for (std::string_view rest = exported.waiting; !rest.empty(); ++line_number) {
             std::size_t tab = rest.find(STATUS_SEPARATOR);
             std::size_t lf = rest.find('\n');
-            std::string& piece = piece_to_fill(exported);
-            piece += exportable_word(rest.substr(0, tab), why);
-            piece += rest.substr(tab, lf + 1 - tab);
+            std::vector<std::string> why;
+            std::string text = exportable_word(rest.substr(0, tab), why);
+            std::string_view status = rest.substr(tab + 1, lf - tab - 1);
+            piece_to_fill(exported) += text + std::string(rest.substr(tab, lf + 1 - tab));
+            tell_why(exported, line_number, why, text, status);
             rest.remove_prefix(lf + 1);
         }
     }
@@ -255,6 +265,8 @@ void add_to_text(ListText& exported, int list, const ListLine& line)
     const std::optional<LineFields>& fields = line.usual;
     if (fields && !fields->word.starts_with(' ') && !fields->word.ends_with(' ') &&
         !fields->word.starts_with(IDEOGRAPHIC_SPACE) && !fields->word.ends_with(IDEOGRAPHIC_SPACE)) {
+        if (exported.waiting.empty())
+            exported.waiting_from = line_number;
         exported.waiting += fields->word;
         exported.waiting += STATUS_SEPARATOR;
         exported.waiting += fields->status;

@@ -117,6 +117,7 @@ struct ListText {
     std::vector<std::string> text;  // UTF-8, the word, a tab and the status a line, in pieces
     std::vector<Finding> findings;  // the lines whose text is not what the file holds
     std::string waiting;            // lines in code page 932, to be converted at once
+    std::size_t waiting_from = 0;   // the line number of the first of them
     std::size_t lines = 0;          // those added
     std::size_t words = 0;          // of them, those with a word
 };

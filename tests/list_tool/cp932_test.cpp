@@ -3,10 +3,15 @@
 // Windows converter must agree with this one.
 #include <algorithm>
 #include <cstdlib>
+#include <optional>
 #include <string>
+#include <vector>
+
+#include <iconv.h>
 
 #include <gtest/gtest.h>
 
+#include "list_tool/text.h"
 #include "platform/platform.h"
 #include "support/support.h"
 
@@ -82,6 +87,66 @@ TEST(Cp932, ConversionsFailWhereTheyShould)
         EXPECT_FALSE(convert_text(c.text, c.from, to, failed_at));
         EXPECT_EQ(failed_at, c.failed_at);
     }
+}
+
+// The code points of UTF-8 `text`, none where it is no UTF-8 of characters.
+std::vector<char32_t> code_points(const std::string& text)
+{
+    std::vector<char32_t> points;
+    for (std::size_t at = 0; at < text.size();) {
+        auto lead = static_cast<unsigned char>(text[at]);
+        std::size_t size = lead < 0x80 ? 1 : lead >= 0xF0 ? 4 : lead >= 0xE0 ? 3 : lead >= 0xC2 ? 2 : 0;
+        if (size == 0 || at + size > text.size())
+            return {};
+        char32_t point = size == 1 ? lead : lead & (0x7F >> size);
+        for (std::size_t i = 1; i < size; ++i)
+            point = point << 6 | (static_cast<unsigned char>(text[at + i]) & 0x3F);
+        points.push_back(point);
+        at += size;
+    }
+    return points;
+}
+
+// What the C library's converter itself makes of `code`, or nothing.
+std::optional<std::string> by_iconv(const std::string& code)
+{
+    iconv_t converter = iconv_open("UTF-8", "CP932");
+    if (converter == reinterpret_cast<iconv_t>(-1))
+        return std::nullopt;
+    std::string in = code;
+    char out[16];
+    char* from = in.data();
+    char* to = out;
+    std::size_t left = in.size();
+    std::size_t room = sizeof out;
+    std::size_t result = iconv(converter, &from, &left, &to, &room);
+    iconv_close(converter);
+    if (result == static_cast<std::size_t>(-1) || left != 0)
+        return std::nullopt;
+    return std::string(out, static_cast<std::size_t>(to - out));
+}
+
+// The quick judge of text that export converts many lines of at once and
+// check passes over, held to the converter code by code: plain is a code
+// that the converter makes one character of, and no control character.
+TEST(Cp932, APlainCharacterIsOneTheConverterMakesOneCharacterOfAndNoControl)
+{
+    if (!by_iconv("a"))
+        GTEST_SKIP() << "the C library's converter has no CP932";
+    int plain = 0;
+    for (const std::string& code : every_code()) {
+        std::optional<std::string> made = by_iconv(code);
+        std::vector<char32_t> points = made ? code_points(*made) : std::vector<char32_t>{};
+        bool expected = points.size() == 1 && !(points[0] < 0x20 || (points[0] >= 0x7F && points[0] < 0xA0));
+        EXPECT_EQ(plain_cp932(code), expected) << testing::PrintToString(code);
+        plain += expected;
+        // Among plain ASCII, at every place of a run that is read eight bytes at a time.
+        for (std::size_t before : {0, 3, 7, 8, 9, 15}) {
+            std::string text = std::string(before, 'a') + code + std::string(17 - before, 'b');
+            EXPECT_EQ(plain_cp932(text), expected) << testing::PrintToString(text);
+        }
+    }
+    EXPECT_GT(plain, 9000);
 }
 
 // The tables of this build's converter and of another's

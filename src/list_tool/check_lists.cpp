@@ -1,5 +1,7 @@
 // check [N...]: every line where the drill will not do what the learner
 // expects, one finding a line, as "zelta_list3.txt:12: no status: ...".
+#include <algorithm>
+
 #include "commands.h"
 #include "examination.h"
 #include "platform/platform.h"
@@ -32,25 +34,67 @@ std::string left_by_killed_runs(const std::vector<std::string>& left)
            " stopped; the next change of the list removes " + (one ? "it" : "them");
 }
 
-// The report, written in pieces as the findings come, so that it does
-// not grow with a list: a list's findings wait until it has been read to
-// its end, as a read that fails makes nothing of them, unless they come
-// to more than a piece.
+// The report, written a piece at a time, so that it does not grow with
+// the lists.
 struct Report {
-    std::string text;            // not yet written
-    std::size_t list_start = 0;  // where the findings of the list being read begin in it
-    bool failed = false;         // standard output could not be written
+    std::string text;     // not yet written
+    bool failed = false;  // standard output could not be written
 
     void write()
     {
         if (!failed)
             failed = !write_output(text);
         text.clear();
-        list_start = 0;
     }
+    // Written where it has come to a piece.
+    void write_if_full()
+    {
+        if (text.size() >= REPORT_PIECE)
+            write();
+    }
+
+    static constexpr std::size_t REPORT_PIECE = 1 << 20;
 };
 
-constexpr std::size_t REPORT_PIECE = 1 << 20;
+// The findings of the lines of list `path`, open in `file`, added to
+// `report`, or that it cannot be read to its end, as a read that fails
+// makes nothing of them; true if any is more than a note. They wait until
+// the list has been read to its end, but where they come to more than a
+// piece the list is read again and they are written as they come.
+bool report_lines(const std::string& path, const ListFile& file, Report& report)
+{
+    std::size_t start = report.text.size();
+    bool failed = false;
+    bool too_many = false;
+    auto held = [&](Finding&& finding) {
+        failed |= !finding.note;
+        if (too_many)
+            return;
+        add_finding(path, finding, report.text);
+        too_many = report.text.size() - start >= Report::REPORT_PIECE;
+    };
+    Examination examination = examine_file(file, {[](const ListLine&) {}, held});
+    if (examination.read_to_end && too_many) {
+        report.text.resize(start);
+        report.write();
+        // A line's findings are written only once the next line has some:
+        // where a read fails, the last line read may be cut short.
+        std::size_t last_line = 0;
+        auto written = [&](Finding&& finding) {
+            if (finding.line != last_line)
+                report.write_if_full();
+            last_line = finding.line;
+            add_finding(path, finding, report.text);
+        };
+        examination = examine_file(file, {[](const ListLine&) {}, written});
+        start = 0;  // what is written stays, should the second reading fail, and nothing more
+    }
+    if (examination.read_to_end)
+        return failed;
+    report.text.resize(std::min(start, report.text.size()));
+    add_finding(path, {0, NOT_READ_TO_ITS_END}, report.text);
+    return true;
+}
 
 // The findings about a list as a whole, then those of its lines, added to
 // `report`; true if any is more than a note.
@@ -60,8 +104,6 @@ bool report_list(const std::string& path, bool named, Report& report)
     auto add = [&](const Finding& finding) {
         add_finding(path, finding, report.text);
         failed |= !finding.note;
-        if (report.text.size() >= REPORT_PIECE)
-            report.write();
     };
     ListFile file;
     if (!open_list(file, path, FileAccess::Read)) {
@@ -76,17 +118,11 @@ bool report_list(const std::string& path, bool named, Report& report)
             add({0, "cannot be written: a test of it cannot save an answer"});
         else
             close_file(writable);
-        report.list_start = report.text.size();
-        bool failed_before = failed;
-        Examination examination = examine_file(file, {[](const ListLine&) {}, add});
-        if (!examination.read_to_end) {
-            report.text.resize(report.list_start);
-            failed = failed_before;
-            add({0, NOT_READ_TO_ITS_END});
-        }
+        failed |= report_lines(path, file, report);
     }
     if (std::vector<std::string> left = leftovers_of(path.c_str()); !left.empty())
         add({0, left_by_killed_runs(left), true});
+    report.write_if_full();
     return failed;
 }
 

@@ -683,6 +683,49 @@ TEST_F(EveryToolCall, AnExportOfALongListIsWholeOrNothing)
     }
 }
 
+// check's findings of a list that a read fails in are none of them, only
+// that it cannot be read to its end: for a few findings, and for more than
+// check holds, which it writes as a second reading of the list finds them
+// (a read failing in that reading can only follow those written); and
+// where no read fails, every one.
+TEST_F(EveryToolCall, ACheckOfAListThatAReadFailsInSaysThatAlone)
+{
+    if (!native_program())
+        GTEST_SKIP() << "needs the fault switch of the program as built";
+    const std::string not_read = "zelta_list1.txt: cannot be read to its end\n";
+    for (int lines : {2, 30000}) {
+        SCOPED_TRACE(std::to_string(lines) + " lines");
+        std::string list;
+        for (int i = 1; i <= lines; ++i)
+            list += std::to_string(i % 60 + 1) + ",word" + std::to_string(i) + (i % 2 ? ",OKAY\r\n" : ",OK\r\n");
+        put_list(1, list);
+        old_list_ = list;
+        Run clean = run_failing({"check", "1"}, 0, "");
+        const std::string& all = clean.result.output;
+        EXPECT_EQ(clean.result.exit_status, 1);
+        EXPECT_TRUE(all.starts_with("zelta_list1.txt:1: the status \"OKAY\" is not two letters")) << all.substr(0, 99);
+        EXPECT_EQ(std::count(all.begin(), all.end(), '\n'), (lines + 1) / 2 + (lines > 60 ? 1 : 0));
+        auto reads =
+            std::count_if(clean.calls.begin(), clean.calls.end(), [](const Call& c) { return c.name == "read_at"; });
+        bool read_twice = all.size() > (1 << 20);
+        for (long long n = 1; n <= reads; ++n) {
+            SCOPED_TRACE("read_at:" + std::to_string(n));
+            RunResult checked = with_lf(run_program(
+                {"env", "ZELTA_FAIL_CALL=read_at:" + std::to_string(n), ZELTA_FAULTY_LIST_PROGRAM, "check", "1"},
+                dir_.path(), ""));
+            EXPECT_EQ(checked.exit_status, 1);
+            const std::string& told = checked.output;
+            if (read_twice && n > reads / 2) {
+                ASSERT_TRUE(told.ends_with(not_read)) << told.size();
+                std::string before = told.substr(0, told.size() - not_read.size());
+                EXPECT_TRUE(all.starts_with(before) && (before.empty() || before.ends_with('\n')));
+            } else {
+                EXPECT_TRUE(told == not_read) << told.size() << " bytes: " << told.substr(0, 200);
+            }
+        }
+    }
+}
+
 // A report takes no lock: one that took the test's shared lock would make
 // a change at that moment take the list for one under test, and would
 // wait for a change under way.

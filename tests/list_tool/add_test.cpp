@@ -167,6 +167,14 @@ TEST_F(AddWords, AWordAListHoldsIsPassedOver)
                             "zelta_list1.txt:1: note: \"apple\" is here already, and is not added again\n"
                             "zelta-list: nothing added: the lists hold every word already\n");
     EXPECT_EQ(list(1), "1,apple,OK\r\n2,\x95\x5C,NO\r\n3,cake,NO\r\n4,Apple,NO\r\n");
+
+    // A word the list holds twice is named at the first of its lines.
+    put_list(2, "1,bread,OK\r\n2,egg,NO\r\n3,egg,OK\r\n");
+    RunResult twice = tool({"add", "2", "egg", "egg"});
+    EXPECT_EQ(twice.exit_status, 0);
+    EXPECT_EQ(twice.errors, "zelta_list2.txt:2: note: \"egg\" is here already, and is not added again\n"
+                            "zelta_list2.txt:2: note: \"egg\" is here already, and is not added again\n"
+                            "zelta-list: nothing added: the lists hold every word already\n");
 }
 
 TEST_F(AddWords, OverARangeTheWordsFillItsListsInTurn)

@@ -100,6 +100,18 @@ TEST_F(SpoiledLines, EachIsNamedAndNewTakesTheTextBack)
          "a word of blanks alone, which new takes for no word: the text leaves the line out", ""},
         {"blanks around a word", "2, bread\x81\x40,OK\r\n", "bread\tOK\n",
          "blanks at an end of the word, which new drops: the text has \"bread\" and OK", "2,bread,OK\r\n"},
+        // Each end alone, as a line of the usual form otherwise.
+        {"a blank after a word", "2,bread ,OK\r\n", "bread\tOK\n",
+         "blanks at an end of the word, which new drops: the text has \"bread\" and OK", "2,bread,OK\r\n"},
+        {"a blank before a word", "2, bread,NO\r\n", "bread\tNO\n",
+         "blanks at an end of the word, which new drops: the text has \"bread\" and NO", "2,bread,NO\r\n"},
+        {"an ideographic space after a word", "2,bread\x81\x40,OK\r\n", "bread\tOK\n",
+         "blanks at an end of the word, which new drops: the text has \"bread\" and OK", "2,bread,OK\r\n"},
+        {"an ideographic space before a word",
+         "2,\x81\x40"
+         "bread,OK\r\n",
+         "bread\tOK\n", "blanks at an end of the word, which new drops: the text has \"bread\" and OK",
+         "2,bread,OK\r\n"},
         {"an empty line", "\r\n", "", "an empty line: the text leaves it out", ""},
         {"a number alone", "2\r\n", "", "no word after the number: the text leaves the line out", ""},
         {"a byte that is no character", "2,caf\xFF,OK\r\n", "caf?\tOK\n",

@@ -110,6 +110,16 @@ TEST_F(Reorder, ShuffleGivesAPermutationTheSameForTheSameSeed)
     EXPECT_EQ(names(), std::vector<std::string>{"zelta_list2.txt"});
 }
 
+// A seed told by an earlier shuffle gives the order it gave then, on any
+// platform: lines that differ first at a byte of 0x80 or more among them,
+// which are ordered as bytes from 0 to 255 before they are shuffled.
+TEST_F(Reorder, ASeedGivesTheOrderItGaveBefore)
+{
+    put_list(1, "1,a,NO\r\n1,\x82\xA0,NO\r\n1,b,NO\r\n1,\x95\x5C,OK\r\n1,A,NO\r\n");
+    ASSERT_EQ(tool({"shuffle", "1", "--seed", "5"}).exit_status, 0);
+    EXPECT_TRUE(same_bytes("1,a,NO\r\n1,\x82\xA0,NO\r\n1,\x95\x5C,OK\r\n1,A,NO\r\n1,b,NO\r\n", list(1)));
+}
+
 TEST_F(Reorder, ASeedIsADecimalNumberThatFitsIn64BitsAndNothingElse)
 {
     std::string words;

@@ -251,8 +251,7 @@ void convert_waiting(ListText& exported)
 // The most of the text that waits to be converted at once.
 constexpr std::size_t CONVERTED_AT_ONCE = 1 << 20;
 
-}  // namespace
-
+// Line `line` of list `list` put into its text, as the examination gives it.
 void add_to_text(ListText& exported, int list, const ListLine& line)
 {
     std::size_t line_number = ++exported.lines;
@@ -278,6 +277,8 @@ void add_to_text(ListText& exported, int list, const ListLine& line)
     convert_waiting(exported);
     export_line(exported, line_number, raw, line.entry);
 }
+
+}  // namespace
 
 void end_text(ListText& exported, const Examination& examination)
 {

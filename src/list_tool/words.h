@@ -121,9 +121,8 @@ struct ListText {
     std::size_t lines = 0;          // those added
     std::size_t words = 0;          // of them, those with a word
 };
-// Line `line` of list `list` put into its text, as the examination gives it.
-void add_to_text(ListText& exported, int list, const ListLine& line);
 // The text ended, every line of the list having been added.
 void end_text(ListText& exported, const Examination& examination);
-// What the examination is to do to make the text of list `list`.
+// What the examination is to do to make the text of list `list`: each
+// line it gives put into the text.
 ExaminationCalls making_text(ListText& exported, int list);
